@@ -1,0 +1,49 @@
+# pellox_embed_resources(TARGET NAME1 FILE1 [NAME2 FILE2 ...])
+# Embeds each file into TARGET as a named binary resource, found at run time
+# with FindResource(NAME) (names are matched without regard to case).
+function(pellox_embed_resources target)
+  set(args ${ARGN})
+  list(LENGTH args n)
+  math(EXPR last "${n} - 1")
+  set(gen "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+  set(pairs "")
+  set(deps "")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET args ${i} rname)
+    list(GET args ${j} rfile)
+    get_filename_component(rfile "${rfile}" ABSOLUTE)
+    list(APPEND pairs "${rname}=${rfile}")
+    list(APPEND deps "${rfile}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${gen}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${gen} "-DPAIRS=${pairs}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMENT "Embedding resources into ${target}")
+  target_sources(${target} PRIVATE "${gen}")
+endfunction()
+
+# pellox_library(NAME [DEPS dep...]): a static library of every .cpp file in
+# the current source folder (an interface library while it has none yet).
+function(pellox_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# pellox_test(NAME source... [DEPS dep...]): a GoogleTest program registered with CTest.
+function(pellox_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PELLOX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages Pellox needs to build, run and test.
+# Idempotent and non-interactive; run as root or with sudo available.
+set -eu
+PACKAGES="
+  cmake g++ make pkg-config
+  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
+  fonts-liberation2 fonts-dejavu-core
+  libgtest-dev
+  xvfb xauth xdotool xclip
+"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing

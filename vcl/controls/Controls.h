@@ -1,0 +1,289 @@
+// Controls: the base of everything placed on a window.
+//
+// Every control of a window is painted by us into the window's off-screen
+// frame: windowless controls (TGraphicControl) first in creation order (later
+// over earlier), then windowed controls (TWinControl) above them. A control's
+// Canvas draws on that frame at the control's position, clipped to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/core/Classes.h"
+#include "vcl/core/Messages.h"
+#include "vcl/core/TypInfo.h"
+#include "vcl/graphics/Graphics.h"
+
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+
+enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks };
+using TControlStyle = TSet<TControlStyleItem>;
+
+// One-byte border style of controls; forms use the wider TFormBorderStyle.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
+using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+using TKeyEvent = TEvent<TObject*, std::uint16_t&, TShiftState>;
+using TKeyPressEvent = TEvent<TObject*, char&>;
+
+const TIdentMap& AlignIdents();
+const TIdentMap& AlignmentIdents();
+const TIdentMap& BorderStyleIdents();
+
+// Virtual key codes used by the keyboard handling.
+constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+                        VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+                        VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+                        VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E;
+
+class TControl : public TComponent {
+public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  static const TClassInfo& StaticClassInfo();  // Left, Top, Width, Height
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  // ---- Place ----
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* AParent);
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int Value);
+  void SetClientHeight(int Value);
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
+  // The form the control lies on (itself for a form), or nullptr.
+  TCustomForm* GetParentForm() const;
+
+  // ---- Look ----
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible, and every parent visible.
+  bool Showing() const;
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool Value);  // sends CM_ENABLEDCHANGED
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);  // sends CM_COLORCHANGED, ParentColor := false
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* Value);  // Assign; sends CM_FONTCHANGED, ParentFont := false
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  // Caption and Text are one string; a change sends CM_TEXTCHANGED.
+  const std::string& Caption() const { return FText; }
+  void SetCaption(const std::string& Value) { SetText(Value); }
+  const std::string& Text() const { return FText; }
+  virtual void SetText(const std::string& Value);
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+
+  // ---- Painting ----
+  // Asks for a repaint of the control's rectangle: the window paints what lies
+  // beneath, then the control, at the next paint pass.
+  virtual void Invalidate();
+  // Paints the invalid parts of the window now.
+  void Update();
+  // Invalidate, then Update.
+  virtual void Repaint();
+
+  // ---- Messages ----
+  std::intptr_t Perform(std::uint32_t Msg, std::intptr_t WParam, std::intptr_t LParam);
+  // Handles a message; overrides handle theirs and pass the rest on.
+  virtual void WndProc(TMessage& Message);
+
+  // ---- Pointer ----
+  // While a control holds the capture, pointer moves and releases come to it,
+  // in its coordinates, also outside it.
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Value);
+
+  // Events (published by the classes that show them).
+  TNotifyEvent FOnClick;
+  TNotifyEvent FOnDblClick;
+  TMouseEvent FOnMouseDown;
+  TMouseMoveEvent FOnMouseMove;
+  TMouseEvent FOnMouseUp;
+
+  // The control's own pointer handling. The defaults raise the events.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void Click();
+  virtual void DblClick();
+
+  // Properties that classes publish as they choose (see the Prop* functions).
+  bool IsHintShown() const;  // ShowHint, or the parents' through ParentShowHint
+
+protected:
+  // Called when the colour, font or text changed, and for the parent notifications.
+  void Changed();
+  virtual void Resize() {}
+
+  TWinControl* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TAlign FAlign = alNone;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TColor FColor = clWindow;
+  bool FParentColor = true;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  std::string FText;
+  std::string FHint;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TPopupMenu* FPopupMenu = nullptr;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+
+private:
+  void FontChanged(TObject* Sender);
+};
+
+// Common published properties of controls, for class descriptions:
+//   TClassInfoBuilder<TDfGradient>("TDfGradient", &TGraphicControl::StaticClassInfo())
+//       .Object("Gradient", ...).Add(PropColor()).Add(PropAlign()).Add(PropVisible()).Add(PropOnClick()) ...
+TPropInfo PropAlign();
+TPropInfo PropCaption();
+TPropInfo PropColor();
+TPropInfo PropEnabled();
+TPropInfo PropFont();
+TPropInfo PropHint();
+TPropInfo PropParentColor();
+TPropInfo PropParentFont();
+TPropInfo PropParentShowHint();
+TPropInfo PropShowHint();
+TPropInfo PropVisible();
+TPropInfo PropOnClick();
+TPropInfo PropOnDblClick();
+TPropInfo PropOnMouseDown();
+TPropInfo PropOnMouseMove();
+TPropInfo PropOnMouseUp();
+
+// A control without a window of its own, painted on its parent.
+class TGraphicControl : public TControl {
+public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  // Draws on the window's frame at the control's position, clipped to the
+  // control (and, during a paint pass, to the part being repainted). Drawing
+  // outside a paint pass (Paint called directly) reaches the screen too.
+  TCanvas* Canvas();
+  // Draws the control. Called by the paint pass after what lies beneath.
+  virtual void Paint() {}
+
+private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A control that contains other controls, takes the keyboard focus and, in
+// this layer, is painted into its window's frame like the rest.
+class TWinControl : public TControl {
+public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  // Sends Message to every child control in order until one sets a non-zero Result.
+  void Broadcast(TMessage& Message);
+  // The topmost visible child at a client point (windowed children above windowless ones).
+  TControl* ControlAtPos(TPoint P, bool AllowDisabled = false) const;
+  // Lays out aligned children (alTop, alBottom, alLeft, alRight, alClient).
+  void Realign();
+
+  // ---- Focus and keys ----
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int Value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+  bool Focused() const;
+  bool CanFocus() const;
+  virtual void SetFocus();
+  virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(std::uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+  // Typed text (UTF-8), delivered to the focused control.
+  virtual void TextInput(const std::string& Text);
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // Paints the control's own face (a windowed control draws itself here).
+  virtual void PaintWindow(TCanvas* Canvas) { (void)Canvas; }
+
+  void WndProc(TMessage& Message) override;
+
+protected:
+  std::vector<TControl*> FControls;
+  int FTabOrder = -1;
+  bool FTabStop = false;
+};
+
+// A windowed control with a canvas and a Paint of its own (the panel).
+class TCustomControl : public TWinControl {
+public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  TCanvas* Canvas();
+  virtual void Paint() {}
+  void PaintWindow(TCanvas* Canvas) override;
+
+private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// True when Text holds "&" followed by the character Key (case-insensitive).
+bool IsAccel(std::uint16_t Key, const std::string& Text);
+
+// The current pointer position on the screen.
+TPoint GetCursorPos();
+// Ends any pointer capture.
+void ReleaseCapture();
