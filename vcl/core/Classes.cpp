@@ -77,13 +77,51 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
   return nullptr;
 }
 
-void TComponent::SetName(const std::string& NewName) { FName = NewName; }
+bool IsValidIdent(const std::string& Ident) {
+  if (Ident.empty()) return false;
+  auto Alpha = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
+  if (!Alpha(Ident[0])) return false;
+  return std::all_of(Ident.begin() + 1, Ident.end(), [&](char C) { return Alpha(C) || (C >= '0' && C <= '9'); });
+}
+
+int TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto It = std::find(FOwner->FComponents.begin(), FOwner->FComponents.end(), this);
+  return It == FOwner->FComponents.end() ? -1 : static_cast<int>(It - FOwner->FComponents.begin());
+}
+
+void TComponent::SetName(const std::string& NewName) {
+  if (NewName == FName) return;
+  if (!NewName.empty() && !IsValidIdent(NewName))
+    throw Exception("'" + NewName + "' is not a valid component name");
+  if (FOwner && !NewName.empty()) {
+    TComponent* Other = FOwner->FindComponent(NewName);
+    if (Other && Other != this) throw Exception("A component named " + NewName + " already exists");
+  }
+  FName = NewName;
+}
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  if (Root != this) return;
+  // A copy: Proc may not change the list, but a copy keeps the walk sound if it does.
+  const std::vector<TComponent*> Owned = FComponents;
+  for (TComponent* C : Owned) Proc(C);
+}
 
 void TComponent::SetLoading(bool Value) {
   if (Value)
     FComponentState.Include(csLoading).Include(csReading);
   else
     FComponentState.Exclude(csLoading).Exclude(csReading);
+}
+
+void TComponent::SetWriting(bool Value) {
+  if (Value)
+    FComponentState.Include(csWriting);
+  else
+    FComponentState.Exclude(csWriting);
 }
 
 void TComponent::SetDesigning(bool Value) {

@@ -116,13 +116,23 @@ protected:
   virtual void AssignTo(TPersistent* Dest) const;
 };
 
-// Reader and writer of the extra stored values of DefineProperties.
+// Reader and writer of the extra stored values of DefineProperties. A value
+// is one Boolean, integer or string, or a list of them:
+//
+//   Reader.ReadListBegin();
+//   while (!Reader.EndOfList()) Add(Reader.ReadString());
+//   Reader.ReadListEnd();
+//
+// A value of another kind than the one asked for throws Exception.
 class TReader {
 public:
   virtual ~TReader() = default;
   virtual bool ReadBoolean() = 0;
   virtual std::int32_t ReadInteger() = 0;
   virtual std::string ReadString() = 0;
+  virtual void ReadListBegin() = 0;
+  virtual bool EndOfList() = 0;
+  virtual void ReadListEnd() = 0;
 };
 
 class TWriter {
@@ -131,6 +141,8 @@ public:
   virtual void WriteBoolean(bool Value) = 0;
   virtual void WriteInteger(std::int32_t Value) = 0;
   virtual void WriteString(const std::string& Value) = 0;
+  virtual void WriteListBegin() = 0;
+  virtual void WriteListEnd() = 0;
 };
 
 // What DefineProperties talks to: the layout reader (which calls the Read
@@ -170,6 +182,11 @@ public:
   TComponent* Components(int Index) const { return FComponents.at(static_cast<std::size_t>(Index)); }
   TComponent* FindComponent(const std::string& AName) const;  // case-insensitive
 
+  int ComponentIndex() const;  // the place among the owner's components, -1 without owner
+
+  // The name: empty, or an identifier (a letter or '_', then letters, digits
+  // and '_') that no other component of the same owner has, compared without
+  // regard to case. Anything else throws Exception and keeps the old name.
   const std::string& Name() const { return FName; }
   virtual void SetName(const std::string& NewName);
 
@@ -179,10 +196,29 @@ public:
   bool Destroying() const { return FComponentState.Contains(csDestroying); }
 
   // The layout reader calls SetLoading(true) on every component it creates or
-  // fills, sets their properties, then SetLoading(false) and Loaded on each.
+  // fills (csLoading and csReading), sets their properties, then calls Loaded
+  // on each (the root first, then the others in the order read) and finally
+  // SetLoading(false) on each. TComponent::Loaded leaves csLoading, so during
+  // the root's Loaded the other components are still loading; overrides call
+  // the inherited Loaded first.
   void SetLoading(bool Value);
   void SetDesigning(bool Value);
+  void SetWriting(bool Value);
   virtual void Loaded();
+
+  // Right after creating a component of a layout the reader calls this with
+  // the component of the enclosing object (the root for the top-level ones).
+  // Controls override it to take that component as their parent; the default
+  // does nothing.
+  virtual void SetParentComponent(TComponent* Value);
+
+  // The components the layout writer stores as objects inside this one, in
+  // order; Root is the component whose layout is written. The default gives,
+  // when this is Root, every component Root owns in creation order, and
+  // nothing otherwise. An override must give each component of the layout
+  // exactly once over the whole tree (e.g. a container giving the controls it
+  // holds that Root owns, and Root giving only the others).
+  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
 
   // Called on the owner (and on every component that asked for free
   // notification) when a component is inserted or is about to be removed.
@@ -213,3 +249,5 @@ private:
 
 // Case-insensitive comparison of ASCII names (component, class and property names).
 bool SameText(const std::string& A, const std::string& B);
+// A letter or '_', then letters, digits and '_' (ASCII).
+bool IsValidIdent(const std::string& Ident);

@@ -69,6 +69,12 @@ const TMethodInfo* TClassInfo::FindMethod(const std::string& Name) const {
   return Parent ? Parent->FindMethod(Name) : nullptr;
 }
 
+const TFieldInfo* TClassInfo::FindField(const std::string& Name) const {
+  for (const TFieldInfo& F : OwnFields)
+    if (SameText(F.Name, Name)) return &F;
+  return Parent ? Parent->FindField(Name) : nullptr;
+}
+
 bool TClassInfo::InheritsFrom(const TClassInfo& Other) const {
   for (const TClassInfo* C = this; C; C = C->Parent)
     if (C == &Other) return true;

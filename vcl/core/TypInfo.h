@@ -96,12 +96,22 @@ struct TMethodInfo {
   std::function<std::any(TComponent& Root)> Bind;
 };
 
+// A published component field of a form: when the layout reader creates a
+// component of that name under the form, it stores the component in the
+// field, so handlers reach the controls as members (`List`, `Edit1`). Set
+// returns false when the component is not of the field's class.
+struct TFieldInfo {
+  std::string Name;
+  std::function<bool(TComponent& Root, TComponent* Value)> Set;
+};
+
 class TClassInfo {
 public:
   std::string ClassName;
   const TClassInfo* Parent = nullptr;
   std::vector<TPropInfo> OwnProperties;
   std::vector<TMethodInfo> OwnMethods;
+  std::vector<TFieldInfo> OwnFields;
   // Makes a new instance owned by Owner (components only).
   std::function<TComponent*(TComponent* Owner)> Factory;
 
@@ -111,6 +121,7 @@ public:
   std::vector<const TPropInfo*> Properties() const;
   const TPropInfo* FindProperty(const std::string& Name) const;  // case-insensitive
   const TMethodInfo* FindMethod(const std::string& Name) const;
+  const TFieldInfo* FindField(const std::string& Name) const;  // case-insensitive
   bool InheritsFrom(const TClassInfo& Other) const;
 };
 
@@ -259,6 +270,23 @@ public:
       return typename Traits::Function([Object, MethodPtr](auto... A) { (Object->*MethodPtr)(A...); });
     };
     FInfo.OwnMethods.push_back(std::move(Info));
+    return *this;
+  }
+  // A published component field of a form, filled by the layout reader with
+  // the component of that name: .Field("List", &TForm1::List), where List is
+  // a TListBox* member.
+  template <class C, class F>
+  TClassInfoBuilder& Field(const char* Name, F* C::*Member) {
+    static_assert(std::is_base_of_v<TComponent, F>);
+    TFieldInfo Info;
+    Info.Name = Name;
+    Info.Set = [Member](TComponent& Root, TComponent* Value) {
+      F* Typed = dynamic_cast<F*>(Value);
+      if (Value && !Typed) return false;
+      static_cast<C&>(Root).*Member = Typed;
+      return true;
+    };
+    FInfo.OwnFields.push_back(std::move(Info));
     return *this;
   }
   // A prepared property, such as the common control properties of Controls.h.
