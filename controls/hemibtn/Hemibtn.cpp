@@ -1,0 +1,380 @@
+#include "controls/hemibtn/Hemibtn.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Dest := Src <Mode> Dest over the rectangle R of both.
+void Blend(TBitmap& Dest, TBitmap& Src, const TRect& R, TCopyMode Mode) {
+  TCanvas* C = Dest.Canvas();
+  C->SetCopyMode(Mode);
+  C->CopyRect(R, Src.Canvas(), R);
+  C->SetCopyMode(SRCCOPY);
+}
+
+}  // namespace
+
+const TClassInfo& THemisphereButton::StaticClassInfo() {
+  using B = THemisphereButton;
+  // None of the button's own properties declares a default: all are stored.
+  // FIXME: OnDragDrop, OnDragOver, OnEndDrag, OnStartDrag and PopupMenu are
+  // not published, because the platform layer has no dragging and no
+  // component-reference properties yet.
+  static const TClassInfo Info =
+      TClassInfoBuilder<B>("THemisphereButton", &TGraphicControl::StaticClassInfo())
+          .Add(PropAlign())
+          .Boolean("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp)
+          .Float("AttenControl", &B::AttenControl, &B::SetAttenControl)
+          .Enum("BevelInner", &B::BevelInner, &B::SetBevelInner, HemisphereBevelIdents())
+          .Enum("BevelOuter", &B::BevelOuter, &B::SetBevelOuter, HemisphereBevelIdents())
+          .Integer("BevelWidth", &B::BevelWidth, &B::SetBevelWidth)
+          .Color("BorderColor", &B::BorderColor, &B::SetBorderColor)
+          .Enum("BorderStyle", &B::BorderStyle, &B::SetBorderStyle, BorderStyleIdents())
+          .String("Caption", &B::Caption, &B::SetCaption)
+          .Boolean("Down", &B::Down, &B::SetDown)
+          .Add(PropEnabled())
+          .Color("FaceColor", &B::FaceColor, &B::SetFaceColor)
+          .Boolean("FaceShaded", &B::FaceShaded, &B::SetFaceShaded)
+          .Boolean("FaceTransparent", &B::FaceTransparent, &B::SetFaceTransparent)
+          .Object("Font", [](B& Button) { return Button.Font(); })
+          // The glyph travels as the extra value "ImageGlyph" instead.
+          .Object("Glyph", [](B& Button) { return Button.Glyph(); })
+          .Stored([](const B&) { return false; })
+          .Integer("GlyphIndex", &B::GlyphIndex, &B::SetGlyphIndex)
+          .Boolean("GlyphShaded", &B::GlyphShaded, &B::SetGlyphShaded)
+          .Boolean("GlyphMapped", &B::GlyphMapped, &B::SetGlyphMapped)
+          .Boolean("GlyphTransparent", &B::GlyphTransparent, &B::SetGlyphTransparent)
+          .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
+          .Add(PropHint())
+          .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
+          .Event("OnClick", &B::FOnClick)
+          .Event("OnDblClick", &B::FOnDblClick)
+          .Event("OnMouseDown", &B::FOnMouseDown)
+          .Event("OnMouseUp", &B::FOnMouseUp)
+          .Event("OnMouseMove", &B::FOnMouseMove)
+          .Add(PropParentFont())
+          .Add(PropParentShowHint())
+          .Add(PropShowHint())
+          .Add(PropVisible())
+          .Build();
+  return Info;
+}
+
+THemisphereButton::THemisphereButton(TComponent* AOwner)
+    : TGraphicControl(AOwner),
+      FImageOut(std::make_unique<TBitmap>()),
+      FImageIn(std::make_unique<TBitmap>()),
+      FImageMask(std::make_unique<TBitmap>()),
+      FGlyph(std::make_unique<TBitmap>()),
+      FFont(std::make_unique<TFont>()) {
+  // The base class's SetBounds: no image is computed and the last size stays
+  // unknown (-1), so that the first SetBounds of any kind computes them.
+  TGraphicControl::SetBounds(Left(), Top(), 25, 25);
+}
+
+THemisphereButton::~THemisphereButton() {
+  FFont.reset();
+  FImageOut.reset();
+  FImageIn.reset();
+  FImageMask.reset();
+  FGlyph.reset();
+}
+
+// ---- Stored values ----
+
+void THemisphereButton::DefineProperties(TFiler& Filer) {
+  TGraphicControl::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "GlyphValid", [this](TReader& Reader) { FGlyphValid = Reader.ReadBoolean(); },
+      [this](TWriter& Writer) { Writer.WriteBoolean(FGlyphValid); }, true);
+  // Each image is one whole BMP file.
+  const auto DefineImage = [&Filer](const char* Name, TBitmap* Image, bool HasData) {
+    Filer.DefineBinaryProperty(
+        Name, [Image](const std::vector<std::uint8_t>& Data) { Image->LoadFromStream(Data); },
+        [Image](std::vector<std::uint8_t>& Data) { Data = Image->SaveToBytes(); }, HasData);
+  };
+  DefineImage("ImageOut", FImageOut.get(), true);
+  DefineImage("ImageIn", FImageIn.get(), true);
+  DefineImage("ImageMask", FImageMask.get(), true);
+  DefineImage("ImageGlyph", FGlyph.get(), FGlyphValid);
+}
+
+// ---- Size and images ----
+
+void THemisphereButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (AWidth != FLastWidth || AHeight != FLastHeight) {
+    // While loading the stored images stand; recording the size keeps a later
+    // SetBounds with the same size from recomputing them.
+    if (!Loading()) {
+      RebuildImages();
+      Invalidate();
+    }
+    FLastWidth = AWidth;
+    FLastHeight = AHeight;
+  }
+}
+
+THemisphereLook THemisphereButton::Look() const {
+  THemisphereLook L;
+  L.Width = Width();
+  L.Height = Height();
+  L.FaceR = FFaceR;
+  L.FaceG = FFaceG;
+  L.FaceB = FFaceB;
+  L.FaceShaded = FFaceShaded;
+  L.FaceTransparent = FFaceTransparent;
+  L.AttenControl = FAttenControl;
+  L.BevelOuter = FBevelOuter;
+  L.BevelInner = FBevelInner;
+  L.BevelWidth = FBevelWidth;
+  L.BorderStyle = FBorderStyle;
+  L.BorderColor = FBorderColor;
+  L.Caption = FCaption;
+  L.Font = FFont.get();
+  L.Glyph = FGlyph.get();
+  L.GlyphValid = FGlyphValid;
+  L.NumGlyphs = FNumGlyphs;
+  L.GlyphIndex = FGlyphIndex;
+  L.GlyphShaded = FGlyphShaded;
+  L.GlyphMapped = FGlyphMapped;
+  L.GlyphTransparent = FGlyphTransparent;
+  return L;
+}
+
+void THemisphereButton::RebuildImages() {
+  if (Loading()) return;
+  RenderHemisphere(Look(), *FImageOut, *FImageIn, *FImageMask);
+}
+
+void THemisphereButton::Rebuild() {
+  RebuildImages();
+  Invalidate();
+}
+
+void THemisphereButton::Paint() {
+  if (Loading()) return;
+  // The size of the cached images, not of the control: stored images are
+  // shown as they are.
+  const int W = FImageMask->Width();
+  const int H = FImageMask->Height();
+  if (W == 0 || H == 0) return;
+  const TRect R = Rect(0, 0, W, H);
+  TCanvas* Target = Canvas();
+  // (beneath AND mask) OR (image AND NOT mask): the image shows where the
+  // mask is black, what lies beneath where it is white.
+  TBitmap Under(W, H);
+  Under.Canvas()->CopyRect(R, Target, R);
+  Blend(Under, *FImageMask, R, SRCAND);
+  TBitmap Face(W, H);
+  Blend(Face, *FImageMask, R, SRCCOPY);
+  Blend(Face, FDown ? *FImageIn : *FImageOut, R, SRCERASE);
+  Blend(Under, Face, R, SRCPAINT);
+  Target->SetCopyMode(SRCCOPY);
+  Target->CopyRect(R, Under.Canvas(), R);
+}
+
+bool THemisphereButton::IsInFace(int X, int Y) const {
+  const long double Cx = Width() * 0.5L;
+  const long double Cy = Height() * 0.5L;
+  const int B = (FBevelOuter != hbNone ? FBevelWidth : 0) + (FBevelInner != hbNone ? FBevelWidth : 0);
+  const long double Rx = Cx - B;
+  const long double Ry = Cy - B;
+  // Bevels that use up the whole radius leave no face to hit.
+  if (Rx <= 0 || Ry <= 0) return false;
+  const long double Dx = (X - Cx) / Rx;
+  const long double Dy = (Y - Cy) / Ry;
+  return Dx * Dx + Dy * Dy <= 1.0L;
+}
+
+// ---- Pointer ----
+
+void THemisphereButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (!Enabled() || !IsInFace(X, Y)) return;
+  FOnMouseDown(this, Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  FPressed = true;
+  FDownBeforePress = FDown;
+  SetDown(true);
+  if (Shift.Contains(ssDouble)) FOnDblClick(this);
+}
+
+void THemisphereButton::MouseMove(TShiftState Shift, int X, int Y) {
+  // A button that was already down when the press began does not follow the pointer.
+  if (FPressed && !FDownBeforePress) SetDown(IsInFace(X, Y));
+  FOnMouseMove(this, Shift, X, Y);
+}
+
+void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FPressed) {
+    // Any button's release ends the tracked press.
+    FPressed = false;
+    if (IsInFace(X, Y)) {
+      // The handler runs while the button still shows pressed and the rest
+      // of its group is still down.
+      FOnClick(this);
+      if (FGroupIndex == 0) {
+        SetDown(false);
+      } else if (FAllowAllUp || !FDownBeforePress) {
+        ReleaseGroup();
+        SetDown(!FDownBeforePress);
+      }
+    }
+  }
+  FOnMouseUp(this, Button, Shift, X, Y);
+}
+
+void THemisphereButton::ReleaseGroup() {
+  TComponent* O = Owner();
+  if (!O) return;
+  for (int I = 0; I < O->ComponentCount(); ++I) {
+    auto* Other = dynamic_cast<THemisphereButton*>(O->Components(I));
+    if (Other && Other != this && Other->FGroupIndex == FGroupIndex) Other->SetDown(false);
+  }
+}
+
+// ---- Property setters ----
+
+void THemisphereButton::SetAllowAllUp(bool Value) {
+  if (Value == FAllowAllUp) return;
+  TComponent* O = Owner();
+  if (Loading() || FGroupIndex == 0 || !O) {
+    FAllowAllUp = Value;
+    return;
+  }
+  // The whole group shares the setting, this button included; nothing repaints.
+  for (int I = 0; I < O->ComponentCount(); ++I) {
+    auto* Other = dynamic_cast<THemisphereButton*>(O->Components(I));
+    if (Other && Other->FGroupIndex == FGroupIndex) Other->FAllowAllUp = Value;
+  }
+}
+
+void THemisphereButton::SetAttenControl(double Value) {
+  if (Value == FAttenControl) return;
+  FAttenControl = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetBevelInner(THemisphereBevel Value) {
+  if (Value == FBevelInner) return;
+  FBevelInner = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetBevelOuter(THemisphereBevel Value) {
+  if (Value == FBevelOuter) return;
+  FBevelOuter = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetBevelWidth(int Value) {
+  if (Value == FBevelWidth || Value < 1) return;
+  FBevelWidth = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetBorderColor(TColor Value) {
+  if (Value == FBorderColor) return;
+  FBorderColor = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetCaption(const std::string& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetDown(bool Value) {
+  if (Value == FDown) return;
+  FDown = Value;
+  // Shown at once, without redrawing what lies beneath.
+  Paint();
+}
+
+void THemisphereButton::SetFaceColor(TColor Value) {
+  if (Value == FFaceColor) return;
+  FFaceColor = Value;
+  // The bytes are taken as they stand: a system colour is not resolved.
+  FFaceB = static_cast<int>((Value >> 16) & 0xFF);
+  FFaceG = static_cast<int>((Value >> 8) & 0xFF);
+  FFaceR = static_cast<int>(Value & 0xFF);
+  Rebuild();
+}
+
+void THemisphereButton::SetFaceShaded(bool Value) {
+  if (Value == FFaceShaded) return;
+  FFaceShaded = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetFaceTransparent(bool Value) {
+  if (Value == FFaceTransparent) return;
+  FFaceTransparent = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetFont(const TFont* Value) {
+  // A missing font leaves the caption's font as it is.
+  if (!Value) return;
+  FFont->Assign(Value);
+  Rebuild();
+}
+
+void THemisphereButton::SetGlyph(const TBitmap* Value) {
+  if (Value == FGlyph.get()) return;
+  if (!Value) {
+    // The old pixels stay in FGlyph but are neither used nor stored.
+    FGlyphValid = false;
+  } else {
+    FGlyphValid = true;
+    const int W = Value->Width();
+    const int H = Value->Height();
+    FGlyph->SetSize(W, H);
+    for (int Y = 0; Y < H; ++Y) std::copy_n(Value->ScanLine(Y), W, FGlyph->ScanLine(Y));
+    FGlyph->Changed();
+    // A strip of square cells; anything else is one glyph.
+    FNumGlyphs = (H == 0 || W % H != 0) ? 1 : W / H;
+    FGlyphIndex = 1;
+  }
+  Rebuild();
+}
+
+void THemisphereButton::SetGlyphIndex(int Value) {
+  // While loading any positive index is taken: NumGlyphs is read after it.
+  if (Value == FGlyphIndex || Value <= 0 || (!Loading() && Value > FNumGlyphs)) return;
+  FGlyphIndex = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetGlyphShaded(bool Value) {
+  if (Value == FGlyphShaded) return;
+  FGlyphShaded = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetGlyphMapped(bool Value) {
+  if (Value == FGlyphMapped) return;
+  FGlyphMapped = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetGlyphTransparent(bool Value) {
+  if (Value == FGlyphTransparent) return;
+  FGlyphTransparent = Value;
+  Rebuild();
+}
+
+void THemisphereButton::SetNumGlyphs(int Value) {
+  if (Value == FNumGlyphs) return;
+  FNumGlyphs = Value;
+  Rebuild();
+}

@@ -1,0 +1,136 @@
+// THemisphereButton: a windowless round push button drawn as a lit
+// hemisphere, with bevel rings, an optional caption and a flat or wrapped
+// glyph.
+//
+// The look is computed pixel by pixel (HemiRender.h), so the button keeps
+// three finished images: ImageOut (released), ImageIn (pressed) and ImageMask
+// (black where the button is opaque). They travel in the stored layout with
+// the glyph strip; a loaded button shows them as they are and recomputes them
+// only when a shaping property or the size changes. Painting only blends the
+// cached image into what lies beneath through the mask.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "controls/hemibtn/HemiRender.h"
+#include "vcl/controls/Controls.h"
+#include "vcl/graphics/Graphics.h"
+
+class THemisphereButton : public TGraphicControl {
+public:
+  explicit THemisphereButton(TComponent* AOwner);
+  ~THemisphereButton() override;
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  // "GlyphValid", "ImageOut", "ImageIn", "ImageMask" and, while a glyph is
+  // valid, "ImageGlyph", after the published properties.
+  void DefineProperties(TFiler& Filer) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Paint() override;
+
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+  // Whether a point in control coordinates lies on the face inside the bevels
+  // (the rim counts as inside).
+  bool IsInFace(int X, int Y) const;
+  // Recomputes the three images from the properties and the size; does
+  // nothing while loading or below 2 x 2.
+  void RebuildImages();
+
+  // ---- Properties ----
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value);
+  double AttenControl() const { return FAttenControl; }
+  void SetAttenControl(double Value);
+  THemisphereBevel BevelInner() const { return FBevelInner; }
+  void SetBevelInner(THemisphereBevel Value);
+  THemisphereBevel BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(THemisphereBevel Value);
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value);
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor Value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // The button's own caption and font; the base control's text, font and
+  // ParentFont do not feed them.
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  TColor FaceColor() const { return FFaceColor; }
+  void SetFaceColor(TColor Value);
+  bool FaceShaded() const { return FFaceShaded; }
+  void SetFaceShaded(bool Value);
+  bool FaceTransparent() const { return FFaceTransparent; }
+  void SetFaceTransparent(bool Value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* Value);
+  // The button's own copy of the glyph strip.
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(const TBitmap* Value);
+  int GlyphIndex() const { return FGlyphIndex; }
+  void SetGlyphIndex(int Value);
+  bool GlyphShaded() const { return FGlyphShaded; }
+  void SetGlyphShaded(bool Value);
+  bool GlyphMapped() const { return FGlyphMapped; }
+  void SetGlyphMapped(bool Value);
+  bool GlyphTransparent() const { return FGlyphTransparent; }
+  void SetGlyphTransparent(bool Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value) { FGroupIndex = Value; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int Value);
+
+  // ---- The cached images and the stored glyph flag ----
+  bool GlyphValid() const { return FGlyphValid; }
+  TBitmap* ImageOut() const { return FImageOut.get(); }
+  TBitmap* ImageIn() const { return FImageIn.get(); }
+  TBitmap* ImageMask() const { return FImageMask.get(); }
+
+  // The button's own events, raised by its pointer handling. They hide the
+  // base control's events of the same names, which stay unused.
+  TNotifyEvent FOnClick;
+  TNotifyEvent FOnDblClick;
+  TMouseEvent FOnMouseDown;
+  TMouseEvent FOnMouseUp;
+  TMouseMoveEvent FOnMouseMove;
+
+private:
+  // Stores nothing itself: recomputes the images and asks for a repaint.
+  void Rebuild();
+  // Puts down every other button of the owner with this button's GroupIndex.
+  void ReleaseGroup();
+  THemisphereLook Look() const;
+
+  int FFaceR = 128, FFaceG = 128, FFaceB = 128;
+  std::unique_ptr<TBitmap> FImageOut, FImageIn, FImageMask;
+  std::unique_ptr<TBitmap> FGlyph;
+  int FLastWidth = -1, FLastHeight = -1;
+  int FBevelWidth = 2;
+  int FGroupIndex = 0;
+  int FNumGlyphs = 1, FGlyphIndex = 1;
+  bool FGlyphValid = false;
+  bool FPressed = false;
+  bool FDownBeforePress = false;
+  bool FDown = false;
+  bool FAllowAllUp = false;
+  bool FFaceShaded = true;
+  bool FGlyphShaded = true;
+  bool FGlyphMapped = false;
+  bool FGlyphTransparent = true;
+  bool FFaceTransparent = false;
+  TColor FBorderColor = clGray;
+  TColor FFaceColor = 0x808080;
+  THemisphereBevel FBevelOuter = hbLowered;
+  THemisphereBevel FBevelInner = hbNone;
+  TBorderStyle FBorderStyle = bsNone;
+  double FAttenControl = 1.0;
+  std::string FCaption;
+  std::unique_ptr<TFont> FFont;
+};
