@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vcl/controls/ListItems.h"
+#include "vcl/controls/Strings.h"
+#include "vcl/controls/Utf8Text.h"
+
+namespace {
+
+std::vector<std::string> All(const TListItemStore& S) {
+  std::vector<std::string> R;
+  for (int I = 0; I < S.Count(); ++I) R.push_back(S.Get(I));
+  return R;
+}
+
+TEST(ListItemStore, SortsCaseInsensitivelyAndStably) {
+  TListItemStore S;
+  for (const char* T : {"b", "A", "c", "a", "B"}) S.Append(T);
+  S.SetKeyed(true);
+  S.Sort();
+  EXPECT_EQ(All(S), (std::vector<std::string>{"A", "a", "b", "B", "c"}));
+  EXPECT_EQ(S.SortedPlace("C"), 5);  // after the equal "c"
+  EXPECT_EQ(S.SortedPlace("aa"), 2);
+  EXPECT_EQ(S.SortedPlace(""), 0);
+}
+
+TEST(ListItemStore, ManyItemsAcrossBlocksKeepOrderAndSelection) {
+  // Enough items for several blocks, then inserts and deletes in the middle
+  // that split and merge them.
+  TListItemStore S;
+  std::vector<std::string> Mirror;
+  for (int I = 0; I < 10000; ++I) {
+    S.Append(std::to_string(I));
+    Mirror.push_back(std::to_string(I));
+  }
+  for (int I = 0; I < 3000; ++I) {
+    const int At = (I * 7919) % (S.Count() + 1);
+    S.Insert(At, "x" + std::to_string(I));
+    Mirror.insert(Mirror.begin() + At, "x" + std::to_string(I));
+  }
+  S.SetSelected(5000, true);
+  const std::string SelectedText = S.Get(5000);
+  for (int I = 0; I < 9000; ++I) {
+    const int At = (I * 104729) % S.Count();
+    if (S.Selected(At)) continue;
+    S.Delete(At);
+    Mirror.erase(Mirror.begin() + At);
+  }
+  ASSERT_EQ(All(S), Mirror);
+  EXPECT_EQ(S.SelCount(), 1);
+  int Found = -1;
+  for (int I = 0; I < S.Count(); ++I)
+    if (S.Selected(I)) Found = I;
+  ASSERT_GE(Found, 0);
+  EXPECT_EQ(S.Get(Found), SelectedText);
+  S.SelectRange(S.Count() - 1, 0, true);
+  EXPECT_EQ(S.SelCount(), S.Count());
+  S.ClearSelection();
+  EXPECT_EQ(S.SelCount(), 0);
+}
+
+TEST(Utf8Text, InvalidBytesReadAsWindows1252) {
+  // 0x80 is the euro sign, 0xE9 alone is e-acute; a valid sequence stays whole.
+  EXPECT_EQ(utf8text::ToValidUtf8("\x80\xE9 \xC3\xA9"), "\xE2\x82\xAC\xC3\xA9 \xC3\xA9");
+  EXPECT_EQ(utf8text::CollationKey("AbC"), utf8text::CollationKey("aBc"));
+  const std::string Mixed = "a\xC3\xA9\xE9z";
+  std::vector<std::size_t> Starts;
+  for (std::size_t P = 0; P < Mixed.size(); P = utf8text::NextChar(Mixed, P)) Starts.push_back(P);
+  EXPECT_EQ(Starts, (std::vector<std::size_t>{0, 1, 3, 4}));
+  for (std::size_t I = Starts.size(); I-- > 1;) EXPECT_EQ(utf8text::PrevChar(Mixed, Starts[I]), Starts[I - 1]);
+}
+
+TEST(StringList, LinesSplitAtAnyLineEnd) {
+  EXPECT_EQ(SplitLines("a\r\n\r\nb\nc\rd"), (std::vector<std::string>{"a", "", "b", "c", "d"}));
+  EXPECT_TRUE(SplitLines("").empty());
+  TStringList L;
+  L.SetText("Edit\r\n1\r\n");
+  EXPECT_EQ(L.Count(), 2);
+  EXPECT_EQ(L.Text(), "Edit\r\n1\r\n");
+  EXPECT_THROW(L.Get(2), Exception);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The text, caret and selection of an edit or memo, apart from its look.
+// Positions are byte offsets into the text and always fall on character
+// boundaries (see Utf8Text.h); the selection runs between the anchor and
+// the caret.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class TEditBuffer {
+public:
+  const std::string& Text() const { return FText; }
+  // Replaces the text; the caret goes to the start, nothing is selected.
+  void SetText(const std::string& Value);
+
+  std::size_t Caret() const { return FCaret; }
+  std::size_t Anchor() const { return FAnchor; }
+  std::size_t SelStart() const { return FCaret < FAnchor ? FCaret : FAnchor; }
+  std::size_t SelLength() const { return FCaret < FAnchor ? FAnchor - FCaret : FCaret - FAnchor; }
+  std::string SelText() const { return FText.substr(SelStart(), SelLength()); }
+  // Moves the caret to Pos (snapped to a character start); Extend keeps the
+  // anchor, so the selection grows or shrinks, otherwise nothing stays selected.
+  void MoveTo(std::size_t Pos, bool Extend);
+  void Select(std::size_t Start, std::size_t Length);
+  void SelectAll();
+
+  // Caret moves by one character.
+  void Left(bool Extend);
+  void Right(bool Extend);
+
+  // Replaces the selection by S and puts the caret after it.
+  void Insert(const std::string& S);
+  // Deletes the selection, or else the character before / after the caret.
+  void Backspace();
+  void DeleteForward();
+
+private:
+  std::size_t Snap(std::size_t Pos) const;
+
+  std::string FText;
+  std::size_t FCaret = 0;
+  std::size_t FAnchor = 0;
+};

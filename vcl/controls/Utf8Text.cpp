@@ -1,0 +1,136 @@
+#include "vcl/controls/Utf8Text.h"
+
+#include <clocale>
+#include <cstring>
+#include <cwctype>
+#include <vector>
+
+namespace utf8text {
+
+namespace {
+
+// Windows-1252 for 0x80..0x9F; the other bytes above 0x7F are Latin-1.
+constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t FromCp1252(unsigned char B) {
+  if (B >= 0x80 && B < 0xA0) return Cp1252High[B - 0x80];
+  return B;
+}
+
+// Whether collation in the current locale is plain code-point order, so that
+// the folded UTF-8 text is its own key.
+bool CodePointCollation() {
+  const char* Name = std::setlocale(LC_COLLATE, nullptr);
+  if (!Name) return true;
+  return std::strcmp(Name, "C") == 0 || std::strcmp(Name, "POSIX") == 0 || std::strncmp(Name, "C.", 2) == 0;
+}
+
+}  // namespace
+
+char32_t DecodeAt(std::string_view Text, std::size_t Pos, std::size_t& Length) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Text.data()) + Pos;
+  const std::size_t Left = Text.size() - Pos;
+  const unsigned char B = P[0];
+  Length = 1;
+  if (B < 0x80) return B;
+  std::size_t N = 0;
+  char32_t C = 0, Min = 0;
+  if (B >= 0xC2 && B <= 0xDF) N = 2, C = B & 0x1F, Min = 0x80;
+  else if (B >= 0xE0 && B <= 0xEF) N = 3, C = B & 0x0F, Min = 0x800;
+  else if (B >= 0xF0 && B <= 0xF4) N = 4, C = B & 0x07, Min = 0x10000;
+  if (N == 0 || Left < N) return FromCp1252(B);
+  for (std::size_t I = 1; I < N; ++I) {
+    if ((P[I] & 0xC0) != 0x80) return FromCp1252(B);
+    C = (C << 6) | (P[I] & 0x3F);
+  }
+  if (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) return FromCp1252(B);
+  Length = N;
+  return C;
+}
+
+std::size_t NextChar(std::string_view Text, std::size_t Pos) {
+  if (Pos >= Text.size()) return Text.size();
+  std::size_t Length;
+  DecodeAt(Text, Pos, Length);
+  return Pos + Length;
+}
+
+std::size_t PrevChar(std::string_view Text, std::size_t Pos) {
+  if (Pos == 0) return 0;
+  if (Pos > Text.size()) return Text.size();
+  // A character spans at most four bytes: find the start whose decoding ends
+  // exactly at Pos, preferring the longest.
+  for (std::size_t Back = Pos >= 4 ? 4 : Pos; Back > 1; --Back) {
+    std::size_t Length;
+    DecodeAt(Text, Pos - Back, Length);
+    if (Length == Back) return Pos - Back;
+  }
+  return Pos - 1;
+}
+
+void AppendUtf8(std::string& Out, char32_t C) {
+  if (C < 0x80) {
+    Out += static_cast<char>(C);
+  } else if (C < 0x800) {
+    Out += static_cast<char>(0xC0 | (C >> 6));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else if (C < 0x10000) {
+    Out += static_cast<char>(0xE0 | (C >> 12));
+    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (C >> 18));
+    Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  }
+}
+
+std::string ToValidUtf8(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (std::size_t Pos = 0; Pos < Text.size();) {
+    std::size_t Length;
+    const char32_t C = DecodeAt(Text, Pos, Length);
+    if (Length > 1 || C < 0x80)
+      Out.append(Text.substr(Pos, Length));
+    else
+      AppendUtf8(Out, C);
+    Pos += Length;
+  }
+  return Out;
+}
+
+std::string CollationKey(std::string_view Text) {
+  std::string Folded;
+  Folded.reserve(Text.size());
+  for (std::size_t Pos = 0; Pos < Text.size();) {
+    const unsigned char B = static_cast<unsigned char>(Text[Pos]);
+    if (B < 0x80) {  // the common case, without decoding
+      Folded += static_cast<char>(B >= 'A' && B <= 'Z' ? B + ('a' - 'A') : B);
+      ++Pos;
+      continue;
+    }
+    std::size_t Length;
+    char32_t C = DecodeAt(Text, Pos, Length);
+    C = static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(C)));
+    AppendUtf8(Folded, C);
+    Pos += Length;
+  }
+  if (CodePointCollation()) return Folded;
+  // Another locale: its own collation, as strxfrm gives it. The key is made
+  // once per item, so comparisons stay plain byte comparisons.
+  if (Folded.find('\0') != std::string::npos) Folded.resize(Folded.find('\0'));
+  std::vector<char> Buffer(Folded.size() * 4 + 16);
+  std::size_t N = std::strxfrm(Buffer.data(), Folded.c_str(), Buffer.size());
+  if (N >= Buffer.size()) {
+    Buffer.resize(N + 1);
+    N = std::strxfrm(Buffer.data(), Folded.c_str(), Buffer.size());
+  }
+  return std::string(Buffer.data(), N);
+}
+
+}  // namespace utf8text

@@ -1,0 +1,29 @@
+// Byte strings as text: UTF-8, with every byte that does not start a valid
+// UTF-8 sequence taken as one Windows-1252 character. Nothing is lost: the
+// bytes stay as they are, only their reading changes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace utf8text {
+
+// The code point at byte Pos and the number of bytes it spans (at least 1).
+char32_t DecodeAt(std::string_view Text, std::size_t Pos, std::size_t& Length);
+
+// Byte position of the character after / before the one at Pos.
+std::size_t NextChar(std::string_view Text, std::size_t Pos);
+std::size_t PrevChar(std::string_view Text, std::size_t Pos);
+
+// The text with every byte read as above and written back as valid UTF-8
+// (for the clipboard, which carries UTF-8 only).
+std::string ToValidUtf8(std::string_view Text);
+void AppendUtf8(std::string& Out, char32_t C);
+
+// The sort key of the list box: the case-folded text in a form whose plain
+// byte order is the collation of the user's locale (LC_COLLATE). Keys of two
+// texts that differ only in letter case are equal.
+std::string CollationKey(std::string_view Text);
+
+}  // namespace utf8text
