@@ -1,0 +1,296 @@
+#include "vcl/controls/Edit.h"
+
+#include <algorithm>
+
+#include "vcl/backend/Backend.h"
+#include "vcl/controls/Utf8Text.h"
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  FParentColor = false;
+  FColor = clWindow;
+  FTabStop = true;
+  SetBounds(0, 0, 121, 21);
+}
+
+const TClassInfo& TEdit::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassInfoBuilder<TEdit>("TEdit", &TWinControl::StaticClassInfo())
+          .Add(PropAlign())
+          .Enum("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle, BorderStyleIdents(), bsSingle)
+          .Add(PropColor())
+          .Add(PropEnabled())
+          .Add(PropFont())
+          .Integer("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength, 0)
+          .Add(PropParentColor())
+          .Add(PropParentFont())
+          .Add(PropParentShowHint())
+          .Add(PropShowHint())
+          .Add(PropHint())
+          .Boolean("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false)
+          .Integer("TabOrder", &TEdit::TabOrder, &TEdit::SetTabOrder)
+          .Boolean("TabStop", &TEdit::TabStop, &TEdit::SetTabStop, true)
+          .String("Text", &TEdit::Text, &TEdit::SetText, std::string())
+          .Add(PropVisible())
+          .Event("OnChange", &TEdit::OnChange)
+          .Add(PropOnClick())
+          .Add(PropOnDblClick())
+          .Add(PropOnMouseDown())
+          .Add(PropOnMouseMove())
+          .Add(PropOnMouseUp())
+          .Build();
+  return Info;
+}
+
+void TEdit::SetText(const std::string& Value) {
+  const bool Changed = Value != Text();
+  TWinControl::SetText(Value);
+  FBuffer.SetText(Value);
+  FScrollX = 0;
+  Invalidate();
+  if (Changed) OnChange(this);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle Value) {
+  if (Value != bsNone) Value = bsSingle;
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  Invalidate();
+}
+
+void TEdit::Select(int Start, int Length) {
+  FBuffer.Select(static_cast<std::size_t>(std::max(Start, 0)), static_cast<std::size_t>(std::max(Length, 0)));
+  MakeCaretVisible();
+  Invalidate();
+}
+
+void TEdit::SelectAll() {
+  FBuffer.SelectAll();
+  Invalidate();
+}
+
+void TEdit::SetSelText(const std::string& Value) {
+  // One line only: whatever follows the first line break is dropped.
+  std::string S = Value.substr(0, Value.find_first_of("\r\n"));
+  if (FMaxLength > 0) {
+    const std::size_t Room = static_cast<std::size_t>(FMaxLength) -
+                             std::min<std::size_t>(static_cast<std::size_t>(FMaxLength),
+                                                   Text().size() - FBuffer.SelLength());
+    std::size_t Cut = 0;
+    while (Cut < S.size()) {
+      const std::size_t Next = utf8text::NextChar(S, Cut);
+      if (Next > Room) break;
+      Cut = Next;
+    }
+    S.resize(Cut);
+  }
+  FBuffer.Insert(S);
+  Edited();
+}
+
+void TEdit::ClearSelection() {
+  if (FBuffer.SelLength() == 0) return;
+  FBuffer.Insert(std::string());
+  Edited();
+}
+
+void TEdit::CopyToClipboard() {
+  if (FBuffer.SelLength() == 0) return;
+  if (TBackend* B = Backend()) B->SetClipboardText(utf8text::ToValidUtf8(FBuffer.SelText()));
+}
+
+void TEdit::CutToClipboard() {
+  if (FReadOnly) return;
+  CopyToClipboard();
+  ClearSelection();
+}
+
+void TEdit::PasteFromClipboard() {
+  if (FReadOnly) return;
+  if (TBackend* B = Backend()) SetSelText(B->ClipboardText());
+}
+
+void TEdit::Edited() {
+  TWinControl::SetText(FBuffer.Text());
+  MakeCaretVisible();
+  Invalidate();
+  OnChange(this);
+}
+
+TRect TEdit::TextRect() const {
+  TRect R = Rect(0, 0, Width(), Height());
+  if (FBorderStyle != bsNone) InflateRect(R, -2, -2);
+  R.Left = std::min(R.Left + 1, R.Right);
+  R.Top = std::min(R.Top + 1, R.Bottom);
+  return R;
+}
+
+int TEdit::XOf(std::size_t Pos) {
+  TCanvas* C = FMeasure.Canvas();
+  C->SetFont(Font());
+  return C->TextWidth(Text().substr(0, std::min(Pos, Text().size())));
+}
+
+std::size_t TEdit::PosAt(int X) {
+  const int Target = X - TextRect().Left + FScrollX;
+  const std::string& T = Text();
+  std::size_t Best = 0;
+  int Prev = 0;
+  for (std::size_t Next = utf8text::NextChar(T, 0); !T.empty(); Next = utf8text::NextChar(T, Next)) {
+    const int W = XOf(Next);
+    if (Target < (Prev + W) / 2) break;
+    Best = Next;
+    Prev = W;
+    if (Next >= T.size()) break;
+  }
+  return Best;
+}
+
+void TEdit::MakeCaretVisible() {
+  const int Width = TextRect().Width();
+  const int X = XOf(FBuffer.Caret());
+  if (X < FScrollX)
+    FScrollX = std::max(0, X - Width / 4);
+  else if (X >= FScrollX + Width)
+    FScrollX = X - Width + Width / 4;
+  if (Width <= 0) FScrollX = 0;
+}
+
+void TEdit::PaintWindow(TCanvas* Canvas) {
+  const TRect Client = Rect(0, 0, Width(), Height());
+  TRect Inner = Client;
+  if (FBorderStyle != bsNone) DrawEdge(Canvas, Inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  Canvas->Brush()->SetColor(ColorToRGB(Enabled() ? Color() : clBtnFace));
+  Canvas->FillRect(Inner);
+  const TRect TR = TextRect();
+  Canvas->SetFont(Font());
+  const TColor TextColor = ColorToRGB(Enabled() ? Font()->Color() : clGrayText);
+  const int H = Canvas->TextHeight("Wg");
+  const TRect Line = IntersectRect(Rect(TR.Left, TR.Top, TR.Right, TR.Top + H), Inner);
+  const int X0 = TR.Left - FScrollX;
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Font()->SetColor(TextColor);
+  Canvas->TextRect(Line, X0, TR.Top, Text());
+  if (!Focused()) return;
+  if (FBuffer.SelLength() > 0) {
+    const std::size_t A = FBuffer.SelStart(), B = A + FBuffer.SelLength();
+    const int XA = X0 + XOf(A), XB = X0 + XOf(B);
+    const TRect Sel = IntersectRect(Rect(XA, TR.Top, XB, TR.Top + H), Line);
+    if (!Sel.IsEmpty()) {
+      Canvas->Brush()->SetColor(ColorToRGB(clHighlight));
+      Canvas->FillRect(Sel);
+      Canvas->Brush()->SetStyle(bsClear);
+      Canvas->Font()->SetColor(ColorToRGB(clHighlightText));
+      Canvas->TextRect(Sel, XA, TR.Top, Text().substr(A, B - A));
+    }
+  }
+  const int XC = X0 + XOf(FBuffer.Caret());
+  Canvas->Brush()->SetColor(TextColor);
+  Canvas->FillRect(IntersectRect(Rect(XC, TR.Top, XC + 1, TR.Top + H), Inner));
+}
+
+void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (!Focused() && CanFocus()) SetFocus();
+  if (Button == mbLeft) {
+    if (Shift.Contains(ssDouble)) {
+      // A double click selects the word under the pointer.
+      const std::string& T = Text();
+      std::size_t A = PosAt(X), B = A;
+      while (A > 0 && T[A - 1] != ' ') --A;
+      while (B < T.size() && T[B] != ' ') ++B;
+      FBuffer.Select(A, B - A);
+    } else {
+      FBuffer.MoveTo(PosAt(X), Shift.Contains(ssShift));
+      FSelecting = true;
+    }
+    MakeCaretVisible();
+    Invalidate();
+  }
+  TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TEdit::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FSelecting && Shift.Contains(ssLeft)) {
+    FBuffer.MoveTo(PosAt(X), true);
+    MakeCaretVisible();
+    Invalidate();
+  }
+  TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) FSelecting = false;
+  TWinControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  const bool Ext = Shift.Contains(ssShift), Ctrl = Shift.Contains(ssCtrl);
+  switch (Key) {
+    case VK_LEFT: FBuffer.Left(Ext); break;
+    case VK_RIGHT: FBuffer.Right(Ext); break;
+    case VK_HOME: FBuffer.MoveTo(0, Ext); break;
+    case VK_END: FBuffer.MoveTo(Text().size(), Ext); break;
+    case VK_BACK:
+      if (!FReadOnly) {
+        FBuffer.Backspace();
+        Edited();
+      }
+      break;
+    case VK_DELETE:
+      if (Ext) {
+        CutToClipboard();
+      } else if (!FReadOnly) {
+        FBuffer.DeleteForward();
+        Edited();
+      }
+      break;
+    case VK_INSERT:
+      if (Ctrl) CopyToClipboard();
+      else if (Ext) PasteFromClipboard();
+      else return;
+      break;
+    case 'A':
+      if (!Ctrl) return;
+      FBuffer.SelectAll();
+      break;
+    case 'C':
+      if (!Ctrl) return;
+      CopyToClipboard();
+      break;
+    case 'X':
+      if (!Ctrl) return;
+      CutToClipboard();
+      break;
+    case 'V':
+      if (!Ctrl) return;
+      PasteFromClipboard();
+      break;
+    default: return;
+  }
+  MakeCaretVisible();
+  Invalidate();
+  Key = 0;
+}
+
+void TEdit::TextInput(const std::string& Text) {
+  TWinControl::TextInput(Text);
+  if (FReadOnly || Text.empty() || static_cast<unsigned char>(Text[0]) < 0x20 || Text == "\x7F") return;
+  SetSelText(Text);
+}
+
+void TEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_FONTCHANGED) FScrollX = 0;
+  TWinControl::WndProc(Message);
+}
+
+void TEdit::DoEnter() {
+  TWinControl::DoEnter();
+  Invalidate();
+}
+
+void TEdit::DoExit() {
+  TWinControl::DoExit();
+  Invalidate();
+}
