@@ -47,3 +47,34 @@ function(pellox_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PELLOX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
+
+# pellox_embed_layouts(TARGET NAME1 FILE1 [NAME2 FILE2 ...])
+# Converts each layout FILE (text or binary form) to the binary form with
+# layoutconv at build time and embeds it into TARGET as the resource NAME
+# ("TFORM1"). Call it in the folder that defines TARGET.
+function(pellox_embed_layouts target)
+  set(args ${ARGN})
+  list(LENGTH args n)
+  math(EXPR odd "${n} % 2")
+  if(n EQUAL 0 OR odd)
+    message(FATAL_ERROR "pellox_embed_layouts: NAME FILE pairs expected")
+  endif()
+  math(EXPR last "${n} - 1")
+  set(resources "")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET args ${i} lname)
+    list(GET args ${j} lfile)
+    get_filename_component(lfile "${lfile}" ABSOLUTE)
+    set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_layouts/${lname}.plf")
+    add_custom_command(
+      OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/${target}_layouts"
+      COMMAND layoutconv --binary "${lfile}" "${out}"
+      DEPENDS layoutconv "${lfile}"
+      COMMENT "Converting layout ${lname}"
+      VERBATIM)
+    list(APPEND resources ${lname} "${out}")
+  endforeach()
+  pellox_embed_resources(${target} ${resources})
+endfunction()
