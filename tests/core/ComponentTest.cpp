@@ -64,6 +64,38 @@ TEST(Component, OwnerFreesOwnedComponentsLastFirst) {
   EXPECT_EQ(Log, (std::vector<std::string>{"C", "B", "A"}));
 }
 
+// Records the notifications it receives, by the other component's name.
+class TWatcher : public TComponent {
+public:
+  using TComponent::TComponent;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (AComponent != this) Seen.push_back((Operation == opInsert ? "+" : "-") + AComponent->Name());
+  }
+  std::vector<std::string> Seen;
+};
+
+TEST(Component, OwnerAndFreeNotificationsReachTheWatchers) {
+  TRoot Root(nullptr);
+  auto* W = new TWatcher(&Root);
+  auto* A = new TThing(nullptr);
+  A->SetName("A");
+  Root.InsertComponent(A);  // siblings hear of the insertion through the owner
+  {
+    TRoot Elsewhere(nullptr);
+    auto* B = new TThing(&Elsewhere);
+    B->SetName("B");
+    B->FreeNotification(W);  // W asks to hear of B's end, across owners
+    delete A;
+  }
+  EXPECT_EQ(W->Seen, (std::vector<std::string>{"+A", "-A", "-B"}));
+  // A watcher that goes first leaves nothing behind to notify.
+  auto* C = new TThing(&Root);
+  C->FreeNotification(W);
+  delete W;
+  delete C;
+}
+
 TEST(TypInfo, PropertiesDefaultsAndEventsByName) {
   TRoot Root(nullptr);
   auto* T = new TThing(&Root);
