@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Types.h"
 
 class TBitmap;
@@ -331,7 +332,12 @@ constexpr unsigned BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
 constexpr unsigned BF_ADJUST = 0x2000;
 
 // Draws the edges of R in the system 3-D colours: outer edges on the outermost
-// pixel line, inner edges one pixel inside.
+// pixel line, inner edges one pixel inside (on the outermost line when drawn
+// without an outer edge). Raised outer: 3-D light top and left, dark shadow
+// bottom and right; raised inner: highlight / shadow; sunken outer: shadow /
+// highlight; sunken inner: dark shadow / 3-D light. Top and left lines are
+// drawn first, so the top-right and bottom-left corners take the bottom-right
+// colour. BF_ADJUST leaves R as the area inside the drawn edges.
 void DrawEdge(TCanvas* Canvas, TRect& R, unsigned Edge, unsigned Flags);
 
 constexpr unsigned DT_TOP = 0x0000;
