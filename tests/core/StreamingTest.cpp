@@ -7,6 +7,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/LayoutBinary.h"
 #include "vcl/core/LayoutText.h"
+#include "vcl/core/Resources.h"
 #include "vcl/core/Streaming.h"
 #include "vcl/core/TypInfo.h"
 
@@ -446,6 +447,25 @@ TEST(LayoutReader, ReportsBinaryPlacesByOffset) {
   } catch (const EReadError& E) {
     // "PLF1", class and name of the root, its end of properties, class and name of W: 4+10+2+1+8+2.
     EXPECT_NE(std::string(E.what()).find("TFORM2, byte offset 27, W.Flag"), std::string::npos) << E.what();
+  }
+}
+
+TEST(LayoutResources, EmbeddedLayoutsAreBinaryAndFoundByName) {
+  const auto Data = FindResource("tform9");
+  ASSERT_TRUE(Data);
+  EXPECT_TRUE(IsBinaryLayout(*Data));
+  const TLayoutObject Tree = ParseLayout(*Data, "TFORM9");
+  EXPECT_EQ(Tree.ClassName, "TForm9");
+  EXPECT_EQ(Tree.Children.at(0).Properties.at(0).Value.Items.size(), 2u);
+
+  TTestForm Form(nullptr);
+  EXPECT_THROW(ReadComponentRes("TFORM8", Form), EResNotFound);
+  // The layout is made for another class: the first property TTestForm lacks is reported.
+  try {
+    ReadComponentRes("TFORM9", Form);
+    ADD_FAILURE();
+  } catch (const EReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("TFORM9, byte offset"), std::string::npos) << E.what();
   }
 }
 
