@@ -38,6 +38,19 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 using TKeyEvent = TEvent<TObject*, std::uint16_t&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;
 
+// Mouse messages carry the shift state's bits in WParam and the point, in the
+// receiving control's client coordinates, in LParam.
+constexpr std::intptr_t PointToLParam(TPoint P) {
+  return static_cast<std::intptr_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(P.Y)) << 32) |
+                                    static_cast<std::uint32_t>(P.X));
+}
+constexpr TPoint LParamToPoint(std::intptr_t L) {
+  return TPoint{static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(L) & 0xFFFFFFFFu)),
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(L) >> 32))};
+}
+constexpr std::intptr_t ShiftToWParam(TShiftState S) { return static_cast<std::intptr_t>(S.Bits()); }
+constexpr TShiftState WParamToShift(std::intptr_t W) { return TShiftState::FromBits(static_cast<std::uint64_t>(W)); }
+
 const TIdentMap& AlignIdents();
 const TIdentMap& AlignmentIdents();
 const TIdentMap& BorderStyleIdents();
@@ -55,6 +68,10 @@ public:
 
   static const TClassInfo& StaticClassInfo();  // Left, Top, Width, Height
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  // The layout reader places a control on the windowed control it was read in.
+  void SetParentComponent(TComponent* Value) override;
+  void Loaded() override;
 
   // ---- Place ----
   TWinControl* Parent() const { return FParent; }
@@ -155,6 +172,8 @@ protected:
   // Called when the colour, font or text changed, and for the parent notifications.
   void Changed();
   virtual void Resize() {}
+  // The default handling of the pointer messages.
+  void WMMouse(TMessage& Message);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -173,7 +192,11 @@ protected:
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
 
 private:
+  friend class TWinControl;
   void FontChanged(TObject* Sender);
+  void RequestAlign();
+  bool FClicked = false;    // a left press began here; its release inside clicks
+  bool FFontNotified = false;  // FontChanged ran (SetFont checks that Assign reported it)
 };
 
 // Common published properties of controls, for class descriptions:
@@ -211,8 +234,14 @@ public:
   // Draws the control. Called by the paint pass after what lies beneath.
   virtual void Paint() {}
 
+  // The paint pass: Paint with the canvas on Frame at Origin (the control's
+  // place in the frame), clipped to Clip (control coordinates).
+  void PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip);
+
 private:
+  void TargetCanvas();
   std::unique_ptr<TCanvas> FCanvas;
+  bool FInPaint = false;
 };
 
 // A control that contains other controls, takes the keyboard focus and, in
@@ -260,11 +289,70 @@ public:
   virtual void PaintWindow(TCanvas* Canvas) { (void)Canvas; }
 
   void WndProc(TMessage& Message) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Loaded() override;
+
+  // A control that takes typed characters itself (an edit, a list) answers
+  // true; plain keys then never reach the accelerators of the window.
+  virtual bool WantsChars() const { return false; }
+  // Moves the focus to the next (or previous) control of the window that can
+  // take it, in tab order.
+  void SelectNext(bool Forward);
+  // The windowed children in tab order.
+  std::vector<TWinControl*> TabList() const { return FTabList; }
+
+  // ---- The window beneath ----
+  // A form implements these for the controls on it; any other windowed
+  // control passes them on to its parent. Rectangles and points are in this
+  // control's client coordinates.
+  virtual TCustomForm* AsForm() { return nullptr; }
+  // Marks R for repainting at the next paint pass.
+  virtual void InvalidateRect(const TRect& R);
+  // R was drawn outside a paint pass: show it on the screen.
+  virtual void PresentRect(const TRect& R);
+  // Runs the paint pass now.
+  virtual void UpdateWindow();
+  // The frame the controls paint into, and this control's place in it.
+  virtual TBitmap* WindowFrame(TPoint& Origin);
+  // The pointer capture of the native window changed.
+  virtual void WindowCaptureChanged(bool Captured);
+  // The control with the keyboard focus, and moving it there.
+  virtual TWinControl* FocusedControl();
+  virtual void FocusControl(TWinControl* Control);
+
+  // ---- Input from the window ----
+  // Paints this control and its children: the face (PaintWindow), then the
+  // windowless children in creation order, then the windowed ones. Origin is
+  // the control's place in Frame; Clip is in control coordinates.
+  void PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip);
+  // The deepest visible, enabled control at a client point (this control
+  // when no child is there), and the point in its coordinates.
+  TControl* FindTarget(TPoint P, TPoint& Local, bool AllowDisabled = false);
+  // A pointer message at a client point: goes to the control holding the
+  // capture, else to the control under the pointer. Sends CM_MOUSEENTER and
+  // CM_MOUSELEAVE as the control under the pointer changes. A double click
+  // (WM_LBUTTONDBLCLK) reaches a control without csDoubleClicks as a press.
+  void MouseInput(std::uint32_t Msg, TPoint P, TShiftState Shift);
+  // The pointer left the window.
+  void MouseExit();
+  // A key pressed or released: goes to the focused control (or this one).
+  // Unhandled Tab moves the focus; unhandled Alt+letter is an accelerator.
+  void KeyInput(bool Down, std::uint16_t Key, TShiftState Shift);
+  // Typed text: goes to the focused control; a single character it leaves
+  // alone is offered to the accelerators (CM_DIALOGCHAR).
+  void TextInputFromWindow(const std::string& Text);
+  // Offers a character to the accelerators of the controls; true when one took it.
+  bool DialogChar(char C);
 
 protected:
   std::vector<TControl*> FControls;
   int FTabOrder = -1;
   bool FTabStop = false;
+
+private:
+  void UpdateTabOrders();
+  std::vector<TWinControl*> FTabList;
+  bool FRealigning = false;
 };
 
 // A windowed control with a canvas and a Paint of its own (the panel).
@@ -278,6 +366,7 @@ public:
 
 private:
   std::unique_ptr<TCanvas> FCanvas;
+  bool FInPaint = false;
 };
 
 // True when Text holds "&" followed by the character Key (case-insensitive).
@@ -287,3 +376,7 @@ bool IsAccel(std::uint16_t Key, const std::string& Text);
 TPoint GetCursorPos();
 // Ends any pointer capture.
 void ReleaseCapture();
+// The control holding the pointer capture, or nullptr.
+TControl* GetCaptureControl();
+// The control the pointer is over (the last CM_MOUSEENTER), or nullptr.
+TControl* GetMouseControl();

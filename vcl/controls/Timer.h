@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "vcl/core/Classes.h"
 
@@ -20,6 +21,11 @@ public:
 
   // Called by the application when the period has elapsed.
   void Tick();
+
+  // The clock time at which the earliest running timer is due, if any runs.
+  static std::optional<std::uint64_t> NextDue();
+  // Ticks every running timer due at Now (each at most once).
+  static void FireDue(std::uint64_t Now);
 
 private:
   void Restart();

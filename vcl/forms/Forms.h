@@ -1,34 +1,264 @@
 // Forms (one native window each), the application object and the screen.
-// FIXME: this is the interface the controls rely on; the full form and
-// application interface grows here.
+//
+// A form paints every control on it into its own off-screen frame (a TBitmap
+// of its client size): the paint pass fills the invalid part with the form's
+// colour, paints the windowless controls in creation order and the windowed
+// ones above them, then presents the changed part to the backend.
 #pragma once
 
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Controls.h"
+
+class TTimer;
+
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TPosition { poDesigned, poScreenCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+using TCloseQueryEvent = TEvent<TObject*, bool&>;
+
+const TIdentMap& FormStyleIdents();
+const TIdentMap& PositionIdents();
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7;
+
+// The window kind that hint windows and popup menus ask for.
+enum TWindowKind { wkNormal, wkTooltip, wkPopup };
 
 class TCustomForm : public TWinControl {
 public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  // ---- Properties ----
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TWindowKind WindowKind() const { return FWindowKind; }
+  void SetWindowKind(TWindowKind Value);
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* Value);
+  bool Active() const { return FActive; }
+
+  // ---- Showing and closing ----
+  void SetVisible(bool Value) override;
+  // Shows the form and brings it to the front.
+  void Show();
+  void BringToFront();
+  // Asks the form to close: OnCloseQuery, then OnClose decides. The main form
+  // ends the program; any other form hides (a modal one ends its modal run).
+  void Close();
+  // Shows the form modally: the other windows take no input until it closes.
+  // Returns the ModalResult that ended the run (mrCancel when closed).
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  bool Modal() const { return FModal; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  // ---- Life ----
+  // Reads the form's layout from the embedded resource of that name onto
+  // this form (its controls are created, owned by the form).
+  void ReadLayout(const std::string& ResourceName);
+  // Raise OnCreate and OnDestroy; an exception from a handler is reported and
+  // does not stop the caller. Whoever frees a form calls DoDestroy first,
+  // while the derived form is whole (the application does).
+  void DoCreate();
+  void DoDestroy();
+
+  // ---- Painting ----
+  // The off-screen frame the controls are painted into (client-sized).
+  TBitmap* Frame() { return &FFrame; }
+  // Paints the invalid part of the frame and presents what changed.
+  void PaintPass();
+  // The part waiting for the next paint pass (empty when none).
+  TRect InvalidRect() const { return FInvalid; }
+  void PaintWindow(TCanvas* Canvas) override;
+
+  // ---- The native window ----
+  TWindowId WindowId() const { return FWindow; }
+  // The flags the native window is made with (hint windows and popup menus
+  // ask for theirs through WindowKind).
+  virtual TWindowFlags WindowFlags() const;
+  // Handles one backend event for this form's window.
+  void HandleEvent(const TBackendEvent& Event);
+  // Takes input or not (while another form runs modally).
+  void SetWindowEnabled(bool Value);
+  bool WindowEnabled() const { return FWindowEnabled; }
+  // The desktop minimised or restored the window.
+  void WindowMinimized(bool Value) { FMinimized = Value; }
+
+  // ---- TWinControl ----
+  TCustomForm* AsForm() override { return this; }
+  void InvalidateRect(const TRect& R) override;
+  void PresentRect(const TRect& R) override;
+  void UpdateWindow() override;
+  TBitmap* WindowFrame(TPoint& Origin) override;
+  void WindowCaptureChanged(bool Captured) override;
+  TWinControl* FocusedControl() override { return FActiveControl; }
+  void FocusControl(TWinControl* Control) override { SetActiveControl(Control); }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void WndProc(TMessage& Message) override;
+
+protected:
+  virtual void DoShow();
+  virtual void DoHide();
+  // Moves the window with the pointer until the left button is released.
+  void MoveLoop();
+
+private:
+  friend class TApplication;
+  void CreateWindowNow();
+  void DestroyWindowNow();
+  void PresentNow();
+  void SelectFirst();
+  void SetActive(bool Value);
+
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TFormStyle FFormStyle = fsNormal;
+  TPosition FPosition = poDesigned;
+  TWindowKind FWindowKind = wkNormal;
+  TWinControl* FActiveControl = nullptr;
+  bool FActive = false;
+  TModalResult FModalResult = mrNone;
+  bool FModal = false;
+  bool FCreated = false;    // OnCreate ran
+  bool FDestroyed = false;  // OnDestroy ran
+  bool FPlaced = false;     // Position applied at the first show
+  bool FWindowEnabled = true;
+  bool FMinimized = false;
+  bool FPainting = false;
+
+  TWindowId FWindow = 0;
+  TBitmap FFrame;
+  TRect FInvalid;  // to repaint at the next paint pass
+  TRect FDirty;    // repainted or drawn, not yet presented
+
+  // Double-click detection on this window.
+  std::uint64_t FLastClickTime = 0;
+  TPoint FLastClickPos;
+  TPointerButton FLastClickButton = pbLeft;
+  bool FLastClickValid = false;
 };
 
 class TForm : public TCustomForm {
 public:
   explicit TForm(TComponent* AOwner);
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 };
 
+// The application: the forms, the message loop and the default exception
+// report.
 class TApplication : public TComponent {
 public:
   explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  // Installs the backend (SDL on a desktop, headless otherwise) unless one is
+  // installed already.
+  void Initialize();
+
+  // Makes a form of class T owned by the application. Ref is set before the
+  // form's layout is read and its OnCreate runs, so that handlers can reach
+  // the form through it. The first form made is the main form.
+  template <class T>
+  void CreateForm(T*& Ref) {
+    T* Form = new T(this);
+    Ref = Form;
+    FinishCreateForm(Form);
+  }
+  TCustomForm* MainForm() const { return FMainForm; }
+
+  // Shows the main form and handles events until it closes, then frees the
+  // forms (OnDestroy of each first).
+  void Run();
   // Handles every pending event (input, timers, paints) and returns.
   void ProcessMessages();
+  // Waits for one event (sleeping until a timer is due) and handles it.
+  void HandleMessage();
+  // Ends Run's loop after the current event.
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Frees every form, OnDestroy first, last made first.
+  void DestroyForms();
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& Value);
   TColor HintColor() const { return FHintColor; }
   void SetHintColor(TColor Value) { FHintColor = Value; }
 
+  // Hides every window of the program; Restore brings them back.
+  void Minimize();
+  void Restore();
+  bool Minimized() const { return FMinimized; }
+
+  // Reports an exception that left a handler: its message goes to the
+  // exception hook (a message box once there is one; stderr until then).
+  void HandleException(const std::exception& E);
+  // Runs Fn, reporting an exception that leaves it; true when none left.
+  bool Protect(const std::function<void()>& Fn);
+  using TExceptionHook = std::function<void(const std::string& Message)>;
+  void SetExceptionHook(TExceptionHook Hook) { FExceptionHook = std::move(Hook); }
+
+  // The forms, in creation order (created by CreateForm or by code).
+  const std::vector<TCustomForm*>& Forms() const { return FForms; }
+  TCustomForm* FindForm(TWindowId Window) const;
+
 private:
+  friend class TCustomForm;
+  void FinishCreateForm(TCustomForm* Form);
+  void Dispatch(const TBackendEvent& Event);
+  void FireTimers();
+  void PaintForms();
+  int NextTimeout() const;
+  void AddForm(TCustomForm* Form);
+  void RemoveForm(TCustomForm* Form);
+
+  TCustomForm* FMainForm = nullptr;
+  std::vector<TCustomForm*> FForms;
+  std::string FTitle;
   TColor FHintColor = clInfoBk;
+  bool FTerminated = false;
+  bool FMinimized = false;
+  std::vector<TCustomForm*> FMinimizedForms;
+  TExceptionHook FExceptionHook;
 };
 
-// The program-wide application object.
+// The screen: its size and the program's forms.
+class TScreen : public TComponent {
+public:
+  explicit TScreen(TComponent* AOwner);
+  int Width() const;
+  int Height() const;
+  int FormCount() const;
+  TCustomForm* Forms(int Index) const;
+  // The form whose window has the keyboard, or nullptr.
+  TCustomForm* ActiveForm() const;
+};
+
+// The program-wide application and screen objects.
 extern TApplication* Application;
+extern TScreen* Screen;

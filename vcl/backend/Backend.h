@@ -1,0 +1,139 @@
+// The backend: the few services of the desktop that the forms need. Native
+// windows that show pixel frames, input events, timers' clock, pointer
+// capture, the clipboard and sound. Everything above it is shared by both
+// implementations (SdlBackend for a real desktop, HeadlessBackend for tests
+// and screenshots).
+//
+// This header must stay free of SDL and Xlib headers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "vcl/core/Classes.h"
+#include "vcl/core/TypInfo.h"
+#include "vcl/graphics/Graphics.h"
+#include "vcl/graphics/Types.h"
+
+// A native window; 0 is no window.
+using TWindowId = std::uint32_t;
+
+enum TWindowFlag {
+  wfBorderless,   // no frame or title bar of the desktop
+  wfStayOnTop,    // above the normal windows
+  wfTooltip,      // a hint window: no focus, no taskbar entry
+  wfPopup,        // a popup menu: no taskbar entry, takes the pointer
+  wfModal,        // shown modally over the other windows
+  wfDisabled,     // takes no input (the other windows while a modal one runs)
+  wfSkipTaskbar,  // no taskbar entry
+};
+using TWindowFlags = TSet<TWindowFlag>;
+
+struct TWindowParams {
+  TRect Bounds;  // the client area on the screen
+  TWindowFlags Flags;
+  std::string Title;
+};
+
+// Modifier and pointer-button state carried by input events.
+enum TInputStateItem { isShift, isAlt, isCtrl, isLeft, isRight, isMiddle };
+using TInputState = TSet<TInputStateItem>;
+
+enum class TBackendEventKind {
+  MouseMove,
+  MouseDown,
+  MouseUp,
+  MouseWheel,
+  MouseLeave,  // the pointer left the window
+  KeyDown,
+  KeyUp,
+  TextInput,   // typed text, UTF-8
+  Close,       // the desktop asks the window to close
+  Expose,      // the window's pixels must be presented again
+  Moved,       // the desktop moved the window (X, Y: its new client origin)
+  Minimized,
+  Restored,
+  FocusIn,
+  FocusOut,
+  Quit,        // the session ends
+};
+
+enum TPointerButton { pbLeft, pbRight, pbMiddle };
+
+struct TBackendEvent {
+  TBackendEventKind Kind = TBackendEventKind::MouseMove;
+  TWindowId Window = 0;
+  std::uint64_t Time = 0;        // the backend clock when the event happened
+  int X = 0, Y = 0;              // pointer position in the window's client area
+  int ScreenX = 0, ScreenY = 0;  // the same on the screen
+  TPointerButton Button = pbLeft;
+  int WheelDelta = 0;            // positive away from the user
+  std::uint16_t Key = 0;         // virtual key code (VK_* of Controls.h, 'A'..'Z', '0'..'9')
+  TInputState State;             // modifiers and buttons held after the event (a press
+                                 // includes its button, a release no longer does)
+  std::string Text;
+};
+
+class TBackend {
+public:
+  virtual ~TBackend() = default;
+
+  // ---- Windows ----
+  virtual TWindowId CreateWindow(const TWindowParams& Params) = 0;
+  virtual void DestroyWindow(TWindowId Window) = 0;
+  virtual void ShowWindow(TWindowId Window) = 0;
+  virtual void HideWindow(TWindowId Window) = 0;
+  // Moves and sizes the client area (screen coordinates).
+  virtual void SetWindowBounds(TWindowId Window, const TRect& Bounds) = 0;
+  virtual void SetWindowFlags(TWindowId Window, TWindowFlags Flags) = 0;
+  virtual void SetWindowTitle(TWindowId Window, const std::string& Title) = 0;
+  virtual void SetWindowIcon(TWindowId Window, const TBitmap& Icon) = 0;
+  // Brings the window to the front and gives it the keyboard.
+  virtual void RaiseWindow(TWindowId Window) = 0;
+  virtual void MinimizeWindow(TWindowId Window) = 0;
+  virtual void RestoreWindow(TWindowId Window) = 0;
+  // Shows Frame's pixels (client-sized) in the window; only Dirty (frame
+  // coordinates) has changed since the last present.
+  virtual void Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) = 0;
+
+  // ---- Input ----
+  // The next event, waiting at most TimeoutMs milliseconds (negative: no
+  // limit). An idle program sleeps here.
+  virtual std::optional<TBackendEvent> WaitEvent(int TimeoutMs) = 0;
+  // Sends every pointer event to Window, also outside it (0 releases).
+  virtual void SetCapture(TWindowId Window) = 0;
+  virtual TPoint CursorPos() = 0;
+  virtual TRect ScreenRect() = 0;
+
+  // ---- Clipboard ----
+  virtual void SetClipboardText(const std::string& Text) = 0;
+  virtual std::string ClipboardText() = 0;
+
+  // ---- Sound ----
+  // Plays a WAV file or WAV data asynchronously; a new sound cuts off the one
+  // playing. Returns false when the sound cannot be played.
+  virtual bool PlaySoundFile(const std::string& FileName) = 0;
+  virtual bool PlaySoundData(std::span<const std::uint8_t> Wav) = 0;
+  virtual void StopSound() = 0;
+
+  // ---- Time ----
+  // A monotonic clock in milliseconds.
+  virtual std::uint64_t Now() = 0;
+
+  // Called once when the program ends (the clipboard is handed over here).
+  virtual void Shutdown() {}
+};
+
+// The backend in use, or nullptr before one is installed. The application
+// installs one when it starts; tests install a HeadlessBackend.
+TBackend* Backend();
+// Installs Value as the backend in use (nullptr removes it) and returns the
+// previous one.
+std::unique_ptr<TBackend> InstallBackend(std::unique_ptr<TBackend> Value);
+// True when a desktop (an X display) can be reached.
+bool DisplayAvailable();
+// A backend for this process: SDL on a desktop, else headless.
+std::unique_ptr<TBackend> CreateDefaultBackend();

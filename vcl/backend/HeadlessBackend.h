@@ -1,0 +1,115 @@
+// A backend without a display: windows are records with their last presented
+// frame, input is a queue that tests fill, time is a virtual clock that tests
+// advance. Used by the tests and by `--screenshot`.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vcl/backend/Backend.h"
+
+// Thrown when a loop waits for input and the scripted queue is empty: the
+// test forgot to queue the events that end the loop. It is not a
+// std::exception, so the application's exception report does not swallow it.
+struct EHeadlessStarved {};
+
+class THeadlessBackend : public TBackend {
+public:
+  explicit THeadlessBackend(int ScreenWidth = 1024, int ScreenHeight = 768);
+  ~THeadlessBackend() override;
+
+  // ---- TBackend ----
+  TWindowId CreateWindow(const TWindowParams& Params) override;
+  void DestroyWindow(TWindowId Window) override;
+  void ShowWindow(TWindowId Window) override;
+  void HideWindow(TWindowId Window) override;
+  void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
+  void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowTitle(TWindowId Window, const std::string& Title) override;
+  void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
+  void RaiseWindow(TWindowId Window) override;
+  void MinimizeWindow(TWindowId Window) override;
+  void RestoreWindow(TWindowId Window) override;
+  void Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) override;
+  // Polls (TimeoutMs 0) or waits. The queue being empty on a wait calls
+  // OnIdle; if that queues nothing, EHeadlessStarved is thrown.
+  std::optional<TBackendEvent> WaitEvent(int TimeoutMs) override;
+  void SetCapture(TWindowId Window) override { FCapture = Window; }
+  TPoint CursorPos() override { return FCursor; }
+  TRect ScreenRect() override { return Rect(0, 0, FScreenWidth, FScreenHeight); }
+  void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
+  std::string ClipboardText() override { return FClipboard; }
+  bool PlaySoundFile(const std::string& FileName) override;
+  bool PlaySoundData(std::span<const std::uint8_t> Wav) override;
+  void StopSound() override { FSoundPlaying = false; }
+  std::uint64_t Now() override { return FNow; }
+
+  // ---- Scripted input ----
+  // Pointer events at screen coordinates. The event goes to the window that
+  // holds the pointer (pressed in it or captured), else to the topmost shown
+  // window under the point; the coordinates in it are found when the event
+  // is taken from the queue, as a display server would.
+  void MouseMove(int ScreenX, int ScreenY);
+  void MouseDown(TPointerButton Button, int ScreenX, int ScreenY);
+  void MouseUp(TPointerButton Button, int ScreenX, int ScreenY);
+  void MouseWheel(int Delta, int ScreenX, int ScreenY);
+  // Press and release at one point.
+  void Click(int ScreenX, int ScreenY, TPointerButton Button = pbLeft);
+  // Keys go to the focused window (the one last shown or raised).
+  void KeyDown(std::uint16_t Key);
+  void KeyUp(std::uint16_t Key);
+  void KeyStroke(std::uint16_t Key);
+  void TypeText(const std::string& Text);
+  // Modifiers held for the events queued from now on.
+  void SetModifiers(TInputState Modifiers) { FModifiers = Modifiers; }
+  // The desktop asks the window to close.
+  void CloseWindow(TWindowId Window);
+  void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
+  std::size_t Pending() const { return FQueue.size(); }
+  // Advances the virtual clock.
+  void Advance(std::uint64_t Milliseconds) { FNow += Milliseconds; }
+  std::function<void()> OnIdle;
+
+  // ---- Inspection ----
+  struct TWindowState {
+    TWindowParams Params;
+    bool Visible = false;
+    bool Minimized = false;
+    TBitmap Frame;       // the pixels last presented
+    int PresentCount = 0;
+    TRect LastDirty;
+  };
+  const TWindowState* Window(TWindowId Window) const;
+  // Shown windows, bottom to top.
+  std::vector<TWindowId> ZOrder() const;
+  TWindowId Captured() const { return FCapture; }
+  TWindowId Focused() const { return FFocus; }
+  int SoundCount() const { return FSoundCount; }
+  const std::string& LastSound() const { return FLastSound; }
+
+private:
+  TWindowState* Find(TWindowId Window);
+  TWindowId WindowAt(TPoint P) const;
+  void QueuePointer(TBackendEventKind Kind, TPointerButton Button, int X, int Y);
+  TInputState ButtonState() const;
+
+  int FScreenWidth, FScreenHeight;
+  std::map<TWindowId, TWindowState> FWindows;
+  std::vector<TWindowId> FStack;  // bottom to top
+  TWindowId FNextId = 1;
+  TWindowId FCapture = 0;
+  TWindowId FFocus = 0;
+  TWindowId FGrab = 0;  // the window a held button was pressed in
+  TPoint FCursor;
+  std::deque<TBackendEvent> FQueue;
+  TInputState FModifiers;
+  TInputState FScriptButtons;  // buttons held by the queued script
+  std::uint64_t FNow = 0;
+  std::string FClipboard;
+  std::string FLastSound;
+  int FSoundCount = 0;
+  bool FSoundPlaying = false;
+};

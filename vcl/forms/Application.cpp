@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "vcl/controls/Timer.h"
+#include "vcl/core/Resources.h"
+#include "vcl/forms/Forms.h"
+
+namespace {
+TApplication& TheApplication() {
+  static TApplication Value(nullptr);
+  return Value;
+}
+
+std::string Upper(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+}  // namespace
+
+TApplication* Application = &TheApplication();
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Initialize() {
+  if (!Backend()) InstallBackend(CreateDefaultBackend());
+}
+
+void TApplication::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
+
+void TApplication::RemoveForm(TCustomForm* Form) {
+  FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+  FMinimizedForms.erase(std::remove(FMinimizedForms.begin(), FMinimizedForms.end(), Form), FMinimizedForms.end());
+  if (FMainForm == Form) FMainForm = nullptr;
+}
+
+TCustomForm* TApplication::FindForm(TWindowId Window) const {
+  if (Window == 0) return nullptr;
+  for (TCustomForm* F : FForms)
+    if (F->WindowId() == Window) return F;
+  return nullptr;
+}
+
+void TApplication::FinishCreateForm(TCustomForm* Form) {
+  if (!FMainForm) FMainForm = Form;
+  // The layout resource is named after the form's class ("TFORM1").
+  const std::string Resource = Upper(Form->ClassName());
+  if (FindResource(Resource)) Protect([&] { Form->ReadLayout(Resource); });
+  Form->DoCreate();
+}
+
+void TApplication::Run() {
+  Initialize();
+  FTerminated = false;
+  if (FMainForm) Protect([this] { FMainForm->Show(); });
+  while (!FTerminated && FMainForm) HandleMessage();
+  DestroyForms();
+  if (Backend()) Backend()->Shutdown();
+}
+
+void TApplication::DestroyForms() {
+  // Last made first; each form's OnDestroy runs while the form is whole.
+  while (true) {
+    auto It = std::find_if(FForms.rbegin(), FForms.rend(), [this](TCustomForm* F) { return F->Owner() == this; });
+    if (It == FForms.rend()) break;
+    TCustomForm* Form = *It;
+    Form->DoDestroy();
+    delete Form;
+  }
+}
+
+void TApplication::Terminate() { FTerminated = true; }
+
+void TApplication::HandleMessage() {
+  Initialize();
+  PaintForms();
+  std::optional<TBackendEvent> Event = Backend()->WaitEvent(NextTimeout());
+  if (Event) Protect([&] { Dispatch(*Event); });
+  FireTimers();
+  PaintForms();
+}
+
+void TApplication::ProcessMessages() {
+  Initialize();
+  while (std::optional<TBackendEvent> Event = Backend()->WaitEvent(0)) {
+    Protect([&] { Dispatch(*Event); });
+    if (FTerminated) break;
+  }
+  FireTimers();
+  PaintForms();
+}
+
+int TApplication::NextTimeout() const {
+  const std::optional<std::uint64_t> Due = TTimer::NextDue();
+  if (!Due) return -1;
+  const std::uint64_t Now = Backend()->Now();
+  if (*Due <= Now) return 0;
+  return static_cast<int>(std::min<std::uint64_t>(*Due - Now, INT_MAX));
+}
+
+void TApplication::FireTimers() {
+  Protect([] { TTimer::FireDue(Backend()->Now()); });
+}
+
+void TApplication::PaintForms() {
+  const std::vector<TCustomForm*> Forms = FForms;
+  for (TCustomForm* F : Forms)
+    if (std::find(FForms.begin(), FForms.end(), F) != FForms.end() && F->Visible()) F->PaintPass();
+}
+
+void TApplication::Dispatch(const TBackendEvent& Event) {
+  switch (Event.Kind) {
+    case TBackendEventKind::Quit:
+      if (FMainForm)
+        FMainForm->Close();
+      else
+        Terminate();
+      return;
+    case TBackendEventKind::Restored:
+      if (FMinimized) Restore();
+      break;
+    default:
+      break;
+  }
+  if (TCustomForm* Form = FindForm(Event.Window)) Form->HandleEvent(Event);
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+  FTitle = Value;
+  if (FMainForm && FMainForm->WindowId() && Backend()) Backend()->SetWindowTitle(FMainForm->WindowId(), Value);
+}
+
+void TApplication::Minimize() {
+  if (FMinimized || !Backend()) return;
+  FMinimized = true;
+  FMinimizedForms.clear();
+  for (TCustomForm* F : FForms)
+    if (F->Visible() && F->WindowId()) {
+      FMinimizedForms.push_back(F);
+      Backend()->MinimizeWindow(F->WindowId());
+      F->WindowMinimized(true);
+    }
+}
+
+void TApplication::Restore() {
+  if (!FMinimized || !Backend()) return;
+  FMinimized = false;
+  for (TCustomForm* F : FMinimizedForms) {
+    Backend()->RestoreWindow(F->WindowId());
+    F->WindowMinimized(false);
+  }
+  FMinimizedForms.clear();
+}
+
+void TApplication::HandleException(const std::exception& E) {
+  const std::string Message = E.what();
+  if (FExceptionHook) {
+    try {
+      FExceptionHook(Message);
+      return;
+    } catch (const std::exception&) {
+      // The report itself failed: fall back to the terminal.
+    }
+  }
+  std::fprintf(stderr, "%s\n", Message.c_str());
+}
+
+bool TApplication::Protect(const std::function<void()>& Fn) {
+  try {
+    Fn();
+    return true;
+  } catch (const std::exception& E) {
+    HandleException(E);
+    return false;
+  }
+}

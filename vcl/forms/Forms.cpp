@@ -1,0 +1,505 @@
+#include "vcl/forms/Forms.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vcl/forms/LayoutHook.h"
+
+namespace {
+
+TShiftState ShiftFrom(TInputState S) {
+  TShiftState R;
+  if (S.Contains(isShift)) R.Include(ssShift);
+  if (S.Contains(isAlt)) R.Include(ssAlt);
+  if (S.Contains(isCtrl)) R.Include(ssCtrl);
+  if (S.Contains(isLeft)) R.Include(ssLeft);
+  if (S.Contains(isRight)) R.Include(ssRight);
+  if (S.Contains(isMiddle)) R.Include(ssMiddle);
+  return R;
+}
+
+// The platform's double-click rule: a second press of the same button within
+// this time and distance of the first.
+constexpr std::uint64_t DoubleClickTime = 500;
+constexpr int DoubleClickDistance = 4;
+
+}  // namespace
+
+const TIdentMap& FormStyleIdents() {
+  static const TIdentMap Map = {{fsNormal, "fsNormal"}, {fsStayOnTop, "fsStayOnTop"}};
+  return Map;
+}
+
+const TIdentMap& PositionIdents() {
+  static const TIdentMap Map = {{poDesigned, "poDesigned"}, {poScreenCenter, "poScreenCenter"}};
+  return Map;
+}
+
+// ---- TCustomForm ----
+
+const TClassInfo& TCustomForm::StaticClassInfo() {
+  // A form stores its client size; Width and Height follow from it.
+  static const TClassInfo Info =
+      TClassInfoBuilder<TCustomForm>("TCustomForm", &TWinControl::StaticClassInfo())
+          .Integer("Width", &TControl::Width, &TControl::SetWidth)
+          .Stored([](const TCustomForm&) { return false; })
+          .Integer("Height", &TControl::Height, &TControl::SetHeight)
+          .Stored([](const TCustomForm&) { return false; })
+          .Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, BorderStyleIdents(),
+                bsSizeable)
+          .Add(PropCaption())
+          .Integer("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)
+          .Integer("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth)
+          .Color("Color", &TControl::Color, &TControl::SetColor, clBtnFace)
+          .Add(PropFont())
+          .Enum("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, FormStyleIdents(), fsNormal)
+          .Add(PropParentFont())
+          .Enum("Position", &TCustomForm::Position, &TCustomForm::SetPosition, PositionIdents(), poDesigned)
+          .Boolean("Visible", &TControl::Visible, &TCustomForm::SetVisible, false)
+          .Event("OnActivate", &TCustomForm::OnActivate)
+          .Event("OnClose", &TCustomForm::OnClose)
+          .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
+          .Event("OnCreate", &TCustomForm::OnCreate)
+          .Event("OnDeactivate", &TCustomForm::OnDeactivate)
+          .Event("OnDestroy", &TCustomForm::OnDestroy)
+          .Event("OnHide", &TCustomForm::OnHide)
+          .Event("OnShow", &TCustomForm::OnShow)
+          .Add(PropOnClick())
+          .Add(PropOnDblClick())
+          .Add(PropOnMouseDown())
+          .Add(PropOnMouseMove())
+          .Add(PropOnMouseUp())
+          .Build();
+  return Info;
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FColor = clBtnFace;
+  FParentColor = false;
+  FParentFont = false;
+  FWidth = 320;
+  FHeight = 240;
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FFrame.SetSize(FWidth, FHeight);
+  if (Application) Application->AddForm(this);
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying_();
+  // The controls go first, while the form is whole.
+  DestroyComponents();
+  if (GetCaptureControl() == this) ReleaseCapture();
+  DestroyWindowNow();
+  if (Application) Application->RemoveForm(this);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  if (FWindow && Backend()) Backend()->SetWindowFlags(FWindow, WindowFlags());
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (Value == FFormStyle) return;
+  FFormStyle = Value;
+  if (FWindow && Backend()) Backend()->SetWindowFlags(FWindow, WindowFlags());
+}
+
+void TCustomForm::SetWindowKind(TWindowKind Value) {
+  if (Value == FWindowKind) return;
+  FWindowKind = Value;
+  if (FWindow && Backend()) Backend()->SetWindowFlags(FWindow, WindowFlags());
+}
+
+TWindowFlags TCustomForm::WindowFlags() const {
+  TWindowFlags Flags;
+  if (FBorderStyle == bsNone) Flags.Include(wfBorderless);
+  if (FFormStyle == fsStayOnTop) Flags.Include(wfStayOnTop);
+  if (FWindowKind == wkTooltip) Flags = Flags + wfTooltip + wfBorderless + wfStayOnTop;
+  if (FWindowKind == wkPopup) Flags = Flags + wfPopup + wfBorderless + wfStayOnTop;
+  // The program has one taskbar entry: the main form's, titled with the
+  // application's title.
+  if (!Application || Application->MainForm() != this) Flags.Include(wfSkipTaskbar);
+  if (FModal) Flags.Include(wfModal);
+  if (!FWindowEnabled) Flags.Include(wfDisabled);
+  return Flags;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Value) {
+  if (Value == FActiveControl) return;
+  if (Value && (Value == this || Value->GetParentForm() != this)) return;
+  TWinControl* Old = FActiveControl;
+  FActiveControl = Value;
+  if (Old) {
+    Old->DoExit();
+    if (Old->OnExit) Old->OnExit(Old);
+    Old->Invalidate();
+  }
+  if (Value && FActiveControl == Value) {
+    Value->DoEnter();
+    if (Value->OnEnter) Value->OnEnter(Value);
+    Value->Invalidate();
+  }
+}
+
+void TCustomForm::SelectFirst() {
+  if (!FActiveControl) SelectNext(true);
+}
+
+void TCustomForm::SetActive(bool Value) {
+  if (Value == FActive) return;
+  FActive = Value;
+  if (Value && OnActivate) OnActivate(this);
+  if (!Value && OnDeactivate) OnDeactivate(this);
+}
+
+// ---- Showing and closing ----
+
+void TCustomForm::SetVisible(bool Value) {
+  if (Loading()) {
+    FVisible = Value;  // shown once the layout is read
+    return;
+  }
+  if (Value == FVisible) return;
+  if (Value) {
+    if (!FPlaced && FPosition == poScreenCenter) {
+      const TRect S = Backend() ? Backend()->ScreenRect() : Rect(0, 0, 1024, 768);
+      SetBounds(S.Left + (S.Width() - FWidth) / 2, S.Top + (S.Height() - FHeight) / 2, FWidth, FHeight);
+    }
+    FPlaced = true;
+    DoShow();
+    FVisible = true;
+    CreateWindowNow();
+    InvalidateRect(ClientRect());
+    PaintPass();
+    if (FWindow && Backend()) {
+      Backend()->SetWindowBounds(FWindow, BoundsRect());
+      Backend()->ShowWindow(FWindow);
+      FDirty = ClientRect();
+      PresentNow();
+    }
+    SelectFirst();
+    Perform(CM_VISIBLECHANGED, 1, 0);
+  } else {
+    DoHide();
+    FVisible = false;
+    TControl* Capture = GetCaptureControl();
+    if (Capture && Capture->GetParentForm() == this) ReleaseCapture();
+    if (FWindow && Backend()) Backend()->HideWindow(FWindow);
+    SetActive(false);
+    Perform(CM_VISIBLECHANGED, 0, 0);
+  }
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TCustomForm::BringToFront() {
+  if (FWindow && FVisible && Backend()) Backend()->RaiseWindow(FWindow);
+}
+
+void TCustomForm::Close() {
+  if (FModal) {
+    FModalResult = mrCancel;
+    return;
+  }
+  bool CanClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, CanClose);
+  if (!CanClose) return;
+  TCloseAction Action = caHide;
+  if (OnClose) OnClose(this, Action);
+  if (Action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (Action == caMinimize) {
+    if (FWindow && Backend()) Backend()->MinimizeWindow(FWindow);
+  } else {
+    // caFree hides as well; the form itself stays with its owner.
+    Hide();
+  }
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (FVisible || FModal) throw Exception("Cannot make a visible window modal");
+  if (!Application) throw Exception("No application");
+  ReleaseCapture();
+  // While the modal run lasts the other windows take no input.
+  std::vector<TCustomForm*> Disabled;
+  for (TCustomForm* F : Application->Forms())
+    if (F != this && F->FWindowEnabled) {
+      F->SetWindowEnabled(false);
+      Disabled.push_back(F);
+    }
+  struct TRestore {
+    TCustomForm* Self;
+    std::vector<TCustomForm*>& Others;
+    ~TRestore() {
+      for (TCustomForm* F : Others)
+        if (Application && std::find(Application->Forms().begin(), Application->Forms().end(), F) !=
+                               Application->Forms().end())
+          F->SetWindowEnabled(true);
+      Self->FModal = false;
+    }
+  } Restore{this, Disabled};
+
+  FModal = true;
+  FModalResult = mrNone;
+  Show();
+  while (FModalResult == mrNone) {
+    Application->HandleMessage();
+    if (Application->Terminated()) {
+      FModalResult = mrCancel;
+      break;
+    }
+    if (FModalResult != mrNone) {
+      // Closing the modal form: its handlers may refuse.
+      bool CanClose = true;
+      if (OnCloseQuery) OnCloseQuery(this, CanClose);
+      TCloseAction Action = caHide;
+      if (CanClose && OnClose) OnClose(this, Action);
+      if (!CanClose || Action == caNone) FModalResult = mrNone;
+    }
+  }
+  const TModalResult Result = FModalResult;
+  FModal = false;
+  Hide();
+  return Result;
+}
+
+void TCustomForm::SetWindowEnabled(bool Value) {
+  if (Value == FWindowEnabled) return;
+  FWindowEnabled = Value;
+  if (FWindow && Backend()) Backend()->SetWindowFlags(FWindow, WindowFlags());
+}
+
+// ---- Life ----
+
+void TCustomForm::ReadLayout(const std::string& ResourceName) {
+  if (!FormLayoutReader()) {
+    // FIXME: reached only while no layout reader is installed.
+    throw Exception("No layout reader for " + ResourceName);
+  }
+  FormLayoutReader()(ResourceName, *this);
+}
+
+void TCustomForm::DoCreate() {
+  FCreated = true;
+  if (!OnCreate) return;
+  if (Application)
+    Application->Protect([this] { OnCreate(this); });
+  else
+    OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  if (!OnDestroy) return;
+  if (Application)
+    Application->Protect([this] { OnDestroy(this); });
+  else
+    OnDestroy(this);
+}
+
+// ---- The native window ----
+
+void TCustomForm::CreateWindowNow() {
+  if (FWindow || !Backend()) return;
+  TWindowParams Params;
+  Params.Bounds = BoundsRect();
+  Params.Flags = WindowFlags();
+  Params.Title = Application && Application->MainForm() == this ? Application->Title() : FText;
+  FWindow = Backend()->CreateWindow(Params);
+}
+
+void TCustomForm::DestroyWindowNow() {
+  if (FWindow && Backend()) Backend()->DestroyWindow(FWindow);
+  FWindow = 0;
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = std::max(0, AWidth);
+  AHeight = std::max(0, AHeight);
+  const bool Sized = AWidth != FWidth || AHeight != FHeight;
+  const bool Moved = ALeft != FLeft || ATop != FTop;
+  if (!Sized && !Moved) return;
+  if (Sized) {
+    FFrame.SetSize(AWidth, AHeight);
+    FInvalid = TRect{};
+    FDirty = TRect{};
+  }
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Sized) InvalidateRect(ClientRect());
+  if (FWindow && Backend()) Backend()->SetWindowBounds(FWindow, BoundsRect());
+}
+
+void TCustomForm::HandleEvent(const TBackendEvent& Event) {
+  const TPoint P{Event.X, Event.Y};
+  const TShiftState Shift = ShiftFrom(Event.State);
+  const bool Input = Event.Kind == TBackendEventKind::MouseMove || Event.Kind == TBackendEventKind::MouseDown ||
+                     Event.Kind == TBackendEventKind::MouseUp || Event.Kind == TBackendEventKind::MouseWheel ||
+                     Event.Kind == TBackendEventKind::KeyDown || Event.Kind == TBackendEventKind::KeyUp ||
+                     Event.Kind == TBackendEventKind::TextInput || Event.Kind == TBackendEventKind::Close;
+  if (Input && (!FWindowEnabled || !FVisible)) return;
+  switch (Event.Kind) {
+    case TBackendEventKind::MouseMove:
+      MouseInput(WM_MOUSEMOVE, P, Shift);
+      break;
+    case TBackendEventKind::MouseDown: {
+      const bool Double = FLastClickValid && FLastClickButton == Event.Button &&
+                          Event.Time - FLastClickTime <= DoubleClickTime &&
+                          std::abs(P.X - FLastClickPos.X) <= DoubleClickDistance &&
+                          std::abs(P.Y - FLastClickPos.Y) <= DoubleClickDistance;
+      // A third press starts a new click.
+      FLastClickValid = !Double;
+      FLastClickTime = Event.Time;
+      FLastClickPos = P;
+      FLastClickButton = Event.Button;
+      static constexpr std::uint32_t Down[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+      static constexpr std::uint32_t Dbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+      MouseInput(Double ? Dbl[Event.Button] : Down[Event.Button], P, Shift);
+      break;
+    }
+    case TBackendEventKind::MouseUp: {
+      static constexpr std::uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+      MouseInput(Up[Event.Button], P, Shift);
+      break;
+    }
+    case TBackendEventKind::MouseWheel: {
+      // The wheel turns the focused control: WParam is the rotation, 120 per
+      // notch, positive away from the user; LParam the pointer on the screen.
+      TWinControl* Target = FActiveControl ? FActiveControl : this;
+      Target->Perform(WM_MOUSEWHEEL, Event.WheelDelta * 120, PointToLParam(ClientToScreen(P)));
+      break;
+    }
+    case TBackendEventKind::MouseLeave:
+      MouseExit();
+      break;
+    case TBackendEventKind::KeyDown:
+    case TBackendEventKind::KeyUp:
+      KeyInput(Event.Kind == TBackendEventKind::KeyDown, Event.Key, Shift);
+      break;
+    case TBackendEventKind::TextInput:
+      // With Alt held the key itself is the accelerator (see KeyInput).
+      if (Event.State.Contains(isAlt) && !Event.State.Contains(isCtrl)) break;
+      TextInputFromWindow(Event.Text);
+      break;
+    case TBackendEventKind::Close:
+      Close();
+      break;
+    case TBackendEventKind::Expose:
+      FDirty = ClientRect();
+      PresentNow();
+      break;
+    case TBackendEventKind::Moved:
+      FLeft = Event.X;
+      FTop = Event.Y;
+      break;
+    case TBackendEventKind::Minimized:
+      FMinimized = true;
+      break;
+    case TBackendEventKind::Restored:
+      FMinimized = false;
+      FDirty = ClientRect();
+      PresentNow();
+      break;
+    case TBackendEventKind::FocusIn:
+      SetActive(true);
+      break;
+    case TBackendEventKind::FocusOut:
+      SetActive(false);
+      break;
+    case TBackendEventKind::Quit:
+      break;
+  }
+}
+
+void TCustomForm::WindowCaptureChanged(bool Captured) {
+  if (FWindow && Backend()) Backend()->SetCapture(Captured ? FWindow : 0);
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SYSCOMMAND:
+      if ((Message.WParam & 0xFFF0) == SC_MOVE) {
+        MoveLoop();
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case CM_TEXTCHANGED:
+      if (FWindow && Backend() && !(Application && Application->MainForm() == this))
+        Backend()->SetWindowTitle(FWindow, FText);
+      break;
+    default:
+      break;
+  }
+  TWinControl::WndProc(Message);
+}
+
+// ---- Painting ----
+
+void TCustomForm::InvalidateRect(const TRect& R) {
+  FInvalid = UnionRect(FInvalid, IntersectRect(R, ClientRect()));
+}
+
+void TCustomForm::PresentRect(const TRect& R) { FDirty = UnionRect(FDirty, IntersectRect(R, ClientRect())); }
+
+void TCustomForm::UpdateWindow() { PaintPass(); }
+
+TBitmap* TCustomForm::WindowFrame(TPoint& Origin) {
+  Origin = TPoint{};
+  return &FFrame;
+}
+
+void TCustomForm::PaintWindow(TCanvas* Canvas) {
+  Canvas->Brush()->SetColor(ColorToRGB(FColor));
+  Canvas->FillRect(ClientRect());
+}
+
+void TCustomForm::PaintPass() {
+  if (FPainting) return;
+  if (!FInvalid.IsEmpty()) {
+    const TRect R = FInvalid;
+    FInvalid = TRect{};
+    FPainting = true;
+    struct TDone {
+      bool& Flag;
+      ~TDone() { Flag = false; }
+    } Done{FPainting};
+    auto Paint = [&] { PaintTo(&FFrame, TPoint{}, R); };
+    if (Application)
+      Application->Protect(Paint);
+    else
+      Paint();
+    FDirty = UnionRect(FDirty, R);
+  }
+  PresentNow();
+}
+
+void TCustomForm::PresentNow() {
+  if (FDirty.IsEmpty() || !FWindow || !FVisible || !Backend()) return;
+  const TRect R = FDirty;
+  FDirty = TRect{};
+  Backend()->Present(FWindow, FFrame, R);
+}
+
+// ---- TForm ----
+
+const TClassInfo& TForm::StaticClassInfo() {
+  static const TClassInfo Info = TClassInfoBuilder<TForm>("TForm", &TCustomForm::StaticClassInfo()).Build();
+  return Info;
+}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}

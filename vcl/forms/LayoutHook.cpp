@@ -1,0 +1,6 @@
+#include "vcl/forms/LayoutHook.h"
+
+TLayoutReader& FormLayoutReader() {
+  static TLayoutReader Reader;
+  return Reader;
+}

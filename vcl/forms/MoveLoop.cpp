@@ -1,0 +1,48 @@
+// Moving a window with the pointer, as a desktop does when its caption is
+// dragged: the window follows the pointer until the left button is released.
+#include "vcl/forms/Forms.h"
+
+void TCustomForm::MoveLoop() {
+  TBackend* B = Backend();
+  if (!B || !FWindow || !FVisible) return;
+  const TPoint Start = B->CursorPos();
+  const TPoint Origin{FLeft, FTop};
+  ReleaseCapture();
+  B->SetCapture(FWindow);
+  struct TRelease {
+    TBackend* B;
+    ~TRelease() { B->SetCapture(0); }
+  } Release{B};
+
+  auto Follow = [&](TPoint P) { SetBounds(Origin.X + P.X - Start.X, Origin.Y + P.Y - Start.Y, FWidth, FHeight); };
+  for (;;) {
+    std::optional<TBackendEvent> E = B->WaitEvent(-1);
+    if (!E) continue;
+    switch (E->Kind) {
+      case TBackendEventKind::MouseMove:
+        Follow(TPoint{E->ScreenX, E->ScreenY});
+        if (!E->State.Contains(isLeft)) return;
+        break;
+      case TBackendEventKind::MouseUp:
+        Follow(TPoint{E->ScreenX, E->ScreenY});
+        if (E->Button == pbLeft) return;
+        break;
+      case TBackendEventKind::KeyDown:
+        if (E->Key == VK_ESCAPE) {
+          SetBounds(Origin.X, Origin.Y, FWidth, FHeight);
+          return;
+        }
+        break;
+      case TBackendEventKind::MouseDown:
+      case TBackendEventKind::MouseWheel:
+      case TBackendEventKind::KeyUp:
+      case TBackendEventKind::TextInput:
+        break;  // the drag owns the pointer and the keyboard
+      default:
+        // Window events (exposure, closing, the session ending) go on as usual.
+        if (Application) Application->Protect([&] { Application->Dispatch(*E); });
+        break;
+    }
+    if (Application) Application->PaintForms();
+  }
+}
