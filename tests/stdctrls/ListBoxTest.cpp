@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestWindow.h"
+#include "vcl/controls/ListBox.h"
+
+namespace {
+
+std::vector<std::string> Items(const TListBox& L) {
+  std::vector<std::string> R;
+  for (int I = 0; I < L.Items()->Count(); ++I) R.push_back(L.Items()->Get(I));
+  return R;
+}
+
+std::vector<int> SelectedIndices(const TListBox& L) {
+  std::vector<int> R;
+  for (int I = 0; I < L.Items()->Count(); ++I)
+    if (L.Selected(I)) R.push_back(I);
+  return R;
+}
+
+// A multi-selection list of ten items, 14 pixels a row, as the main window has.
+struct ListFixture : ::testing::Test {
+  TBackendScope Scope;
+  TTestWindow Window;
+  TListBox* List = new TListBox(&Window);
+  void SetUp() override {
+    List->SetParent(&Window);
+    List->SetBounds(0, 0, 200, 100);
+    List->SetBorderStyle(bsNone);
+    List->SetItemHeight(14);
+    List->SetMultiSelect(true);
+    for (int I = 0; I < 10; ++I) List->Items()->Add("item" + std::to_string(I));
+  }
+  int RowY(int Index) const { return (Index - List->TopIndex()) * 14 + 7; }
+};
+
+TEST_F(ListFixture, ItemIndexIsTheFocusedItemSelectedOrNot) {
+  EXPECT_EQ(List->ItemIndex(), 0);  // before the focus moved: the first item
+  EXPECT_EQ(List->SelCount(), 0);
+
+  Window.Click(10, RowY(2));
+  Window.Click(10, RowY(5), {ssCtrl});
+  Window.Click(10, RowY(4), {ssCtrl});  // focus on 4, the third selected item
+  EXPECT_EQ(SelectedIndices(*List), (std::vector<int>{2, 4, 5}));
+  EXPECT_EQ(List->ItemIndex(), 4);
+  Window.Click(10, RowY(4), {ssCtrl});  // deselected, but still the focused item
+  EXPECT_EQ(List->ItemIndex(), 4);
+  EXPECT_FALSE(List->Selected(4));
+
+  // Removing the current item deletes that one only; the focus stays on the
+  // same row, now the next item.
+  List->Items()->Delete(List->ItemIndex());
+  EXPECT_EQ(List->Items()->Count(), 9);
+  EXPECT_EQ(List->Items()->Get(4), "item5");
+  EXPECT_EQ(SelectedIndices(*List), (std::vector<int>{2, 4}));
+
+  List->Items()->Clear();
+  EXPECT_EQ(List->ItemIndex(), -1);
+  List->Items()->Add("again");
+  EXPECT_EQ(List->ItemIndex(), 0);
+}
+
+TEST_F(ListFixture, ExtendedSelectionByPointerAndKeys) {
+  struct Step {
+    enum { Click, Key } Kind;
+    int Arg;  // row to click or virtual key
+    TShiftState Shift;
+    std::vector<int> Selected;
+    int Index;
+  };
+  const std::vector<Step> Steps = {
+      {Step::Click, 3, {}, {3}, 3},
+      {Step::Click, 6, {ssShift}, {3, 4, 5, 6}, 6},
+      {Step::Click, 1, {ssShift}, {1, 2, 3}, 1},  // the range runs from the anchor
+      {Step::Click, 5, {ssCtrl}, {1, 2, 3, 5}, 5},
+      {Step::Key, VK_DOWN, {}, {6}, 6},
+      {Step::Key, VK_UP, {ssShift}, {5, 6}, 5},
+      {Step::Key, VK_HOME, {ssShift}, {0, 1, 2, 3, 4, 5, 6}, 0},
+      {Step::Key, VK_DOWN, {ssCtrl}, {0, 1, 2, 3, 4, 5, 6}, 1},  // Ctrl moves the focus alone
+      {Step::Key, VK_SPACE, {ssCtrl}, {0, 2, 3, 4, 5, 6}, 1},
+      {Step::Key, VK_END, {}, {9}, 9},
+      {Step::Key, VK_PRIOR, {}, {3}, 3},  // a page is the visible rows less one
+  };
+  List->SetFocus();
+  for (std::size_t I = 0; I < Steps.size(); ++I) {
+    const Step& S = Steps[I];
+    if (S.Kind == Step::Click)
+      Window.Click(10, RowY(S.Arg), S.Shift);
+    else
+      Window.Key(static_cast<std::uint16_t>(S.Arg), S.Shift);
+    EXPECT_EQ(SelectedIndices(*List), S.Selected) << "step " << I;
+    EXPECT_EQ(List->ItemIndex(), S.Index) << "step " << I;
+  }
+}
+
+TEST_F(ListFixture, SortingOnSortsAndAddsInPlaceOffKeepsOrder) {
+  List->Items()->Clear();
+  for (const char* S : {"b", "A", "c"}) List->Items()->Add(S);
+  List->SetSorted(true);
+  EXPECT_EQ(Items(*List), (std::vector<std::string>{"A", "b", "c"}));
+  List->Items()->Add("B");
+  List->Items()->Add("a");
+  EXPECT_EQ(Items(*List), (std::vector<std::string>{"A", "a", "b", "B", "c"}));
+  List->SetSorted(false);
+  List->Items()->Add("a");
+  EXPECT_EQ(Items(*List), (std::vector<std::string>{"A", "a", "b", "B", "c", "a"}));
+}
+
+TEST_F(ListFixture, CapacityRefusesFurtherItems) {
+  List->SetCapacity(10);
+  try {
+    List->Items()->Add("one too many");
+    FAIL() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Unable to insert a line");
+  }
+  EXPECT_THROW(List->Items()->Insert(0, "x"), Exception);
+  EXPECT_EQ(List->Items()->Count(), 10);
+}
+
+TEST_F(ListFixture, ScrollBarAndWheelScroll) {
+  // 100 pixels show 7 whole rows of 14: the bar appears for 10 items.
+  ASSERT_TRUE(List->ScrollBarShown());
+  EXPECT_EQ(List->VisibleRows(), 7);
+  Window.Click(195, 95);  // the down arrow
+  EXPECT_EQ(List->TopIndex(), 1);
+  Window.Click(195, 78);  // the track below the thumb: a page, clamped at the end
+  EXPECT_EQ(List->TopIndex(), 3);
+  List->Perform(WM_MOUSEWHEEL, static_cast<std::intptr_t>(120) << 16, 0);
+  EXPECT_EQ(List->TopIndex(), 0);
+  List->SetFocus();
+  Window.Key(VK_END);
+  EXPECT_EQ(List->TopIndex(), 3);  // the focused item is scrolled into view
+}
+
+TEST_F(ListFixture, PaintsSelectionAndFocusRectangle) {
+  List->SetColor(clBlack);
+  List->SetFocus();
+  Window.Click(10, RowY(1));
+  Window.PaintAll();
+  const TColor High = ColorToRGB(clHighlight);
+  struct Px {
+    int X, Y;
+    TColor Expected;
+  };
+  // Row 1 spans y 14..27; its focus rectangle inverts every other pixel of
+  // its outline.
+  const Px Table[] = {{100, 3, clBlack}, {100, 20, High}, {0, 14, ~High & 0xFFFFFF}, {1, 14, High},
+                      {150, 50, clBlack}};
+  for (const Px& P : Table) EXPECT_EQ(Window.Frame.GetPixel(P.X, P.Y), P.Expected) << P.X << "," << P.Y;
+}
+
+}  // namespace
