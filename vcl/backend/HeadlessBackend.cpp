@@ -192,10 +192,11 @@ void THeadlessBackend::CloseWindow(TWindowId Window) {
 
 std::optional<TBackendEvent> THeadlessBackend::WaitEvent(int TimeoutMs) {
   for (;;) {
-    if (FQueue.empty() && TimeoutMs != 0 && OnIdle) OnIdle();
     if (FQueue.empty()) {
       if (TimeoutMs == 0) return std::nullopt;
-      throw EHeadlessStarved{};
+      if (!OnIdle) throw EHeadlessStarved{};
+      OnIdle();
+      if (FQueue.empty()) return std::nullopt;
     }
     TBackendEvent E = FQueue.front();
     FQueue.pop_front();

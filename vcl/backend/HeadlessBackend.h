@@ -34,8 +34,9 @@ public:
   void MinimizeWindow(TWindowId Window) override;
   void RestoreWindow(TWindowId Window) override;
   void Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) override;
-  // Polls (TimeoutMs 0) or waits. The queue being empty on a wait calls
-  // OnIdle; if that queues nothing, EHeadlessStarved is thrown.
+  // Polls (TimeoutMs 0) or waits. A wait on an empty queue calls OnIdle and
+  // returns what it queued, if anything; without OnIdle it throws
+  // EHeadlessStarved.
   std::optional<TBackendEvent> WaitEvent(int TimeoutMs) override;
   void SetCapture(TWindowId Window) override { FCapture = Window; }
   TPoint CursorPos() override { return FCursor; }
