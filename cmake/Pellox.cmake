@@ -20,7 +20,8 @@ function(pellox_embed_resources target)
     OUTPUT "${gen}"
     COMMAND ${CMAKE_COMMAND} -DOUT=${gen} "-DPAIRS=${pairs}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
-    COMMENT "Embedding resources into ${target}")
+    COMMENT "Embedding resources into ${target}"
+    VERBATIM)
   target_sources(${target} PRIVATE "${gen}")
 endfunction()
 
