@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/backend/SdlBackend.h"
 
 namespace {
 std::unique_ptr<TBackend>& Installed() {
@@ -25,6 +26,12 @@ bool DisplayAvailable() {
 }
 
 std::unique_ptr<TBackend> CreateDefaultBackend() {
-  // FIXME: the SDL backend takes over here when a display is available.
+  if (DisplayAvailable()) {
+    try {
+      return std::make_unique<TSdlBackend>();
+    } catch (const Exception&) {
+      // The display named cannot be reached: run without one.
+    }
+  }
   return std::make_unique<THeadlessBackend>();
 }

@@ -1,0 +1,73 @@
+// A small program for the end-to-end tests of the SDL backend:
+//   backend_probe window TITLE   opens a window titled TITLE until told to quit
+//   backend_probe copy TEXT      puts TEXT (or the contents of file F for @F) on
+//                                the clipboard, serves it until told to quit,
+//                                then hands it to the clipboard manager
+//   backend_probe paste          prints the clipboard's text
+// "Told to quit" is SIGTERM (SDL turns it into a quit event) or 30 s passing.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "vcl/backend/SdlBackend.h"
+
+namespace {
+
+void ServeUntilQuit(TSdlBackend& B) {
+  const std::uint64_t End = B.Now() + 30000;
+  while (B.Now() < End) {
+    const std::optional<TBackendEvent> E = B.WaitEvent(static_cast<int>(End - B.Now()));
+    if (E && E->Kind == TBackendEventKind::Quit) return;
+  }
+}
+
+std::string Argument(const char* A) {
+  if (A[0] != '@') return A;
+  std::ifstream In(A + 1, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: backend_probe window TITLE | copy TEXT | paste\n");
+    return 2;
+  }
+  try {
+    TSdlBackend B;
+    const std::string Command = argv[1];
+    if (Command == "window" && argc == 3) {
+      TWindowParams P;
+      P.Bounds = Bounds(100, 100, 274, 235);
+      P.Flags = TWindowFlags{wfBorderless, wfStayOnTop};
+      P.Title = argv[2];
+      const TWindowId W = B.CreateWindow(P);
+      TBitmap Frame(274, 235);
+      B.ShowWindow(W);
+      B.Present(W, Frame, Rect(0, 0, 274, 235));
+      ServeUntilQuit(B);
+      return 0;
+    }
+    if (Command == "copy" && argc == 3) {
+      B.SetClipboardText(Argument(argv[2]));
+      std::printf("copied\n");
+      std::fflush(stdout);
+      ServeUntilQuit(B);
+      B.Shutdown();
+      return 0;
+    }
+    if (Command == "paste" && argc == 2) {
+      const std::string Text = B.ClipboardText();
+      std::fwrite(Text.data(), 1, Text.size(), stdout);
+      return 0;
+    }
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "backend_probe: %s\n", E.what());
+    return 1;
+  }
+  std::fprintf(stderr, "backend_probe: bad arguments\n");
+  return 2;
+}

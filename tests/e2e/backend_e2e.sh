@@ -1,0 +1,94 @@
+#!/bin/sh
+# backend_e2e.sh PROBE MANAGER  (run under with-xvfb.sh)
+# The SDL backend on a real X server: its window is found by xdotool, the text
+# it puts on the clipboard is read by xclip (small and large texts, UTF-8 and
+# Latin-1), it reads text that xclip put there, and after it ends a clipboard
+# manager still serves its text.
+set -u
+probe=$1
+manager=$2
+for tool in xdotool xclip; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: end-to-end test skipped"
+    exit 77
+  fi
+done
+work=$(mktemp -d)
+pids=""
+cleanup() {
+  for p in $pids; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# The probes use SDL and Xlib, whose own allocations at exit are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+# eventually COMMAND...: retries COMMAND for up to 10 s until it succeeds.
+eventually() {
+  n=0
+  until "$@"; do
+    n=$((n + 1))
+    [ "$n" -ge 200 ] && return 1
+    sleep 0.05
+  done
+}
+has_line() { grep -q "$1" "$2" 2>/dev/null; }
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+
+# A window opened through the backend is on the X server.
+"$probe" window PelloxProbeWindow >"$work/window.out" 2>&1 &
+p=$!
+pids="$pids $p"
+eventually xdotool search --name PelloxProbeWindow >/dev/null 2>&1 || fail "no window named PelloxProbeWindow"
+kill "$p"
+wait "$p" || fail "the window probe did not end cleanly: $(cat "$work/window.out")"
+echo "ok: window found"
+
+# Text put on the clipboard is read by other programs, while the probe runs.
+"$manager" >"$work/manager.out" 2>&1 &
+m=$!
+pids="$pids $m"
+eventually has_line ready "$work/manager.out" || fail "the clipboard manager did not start"
+text="Clip é ✓ one"
+"$probe" copy "$text" >"$work/copy.out" 2>&1 &
+p=$!
+pids="$pids $p"
+eventually has_line copied "$work/copy.out" || fail "the copy probe did not start: $(cat "$work/copy.out")"
+clipboard_is "$text" || fail "xclip read '$(xclip -o -selection clipboard)' instead of '$text'"
+latin=$(xclip -o -selection clipboard -t STRING | od -An -tx1 | tr -d ' \n')
+[ "$latin" = "436c697020e9203f206f6e65" ] || fail "STRING gave $latin, not the Latin-1 form"
+xclip -o -selection clipboard -t TARGETS | grep -q UTF8_STRING || fail "TARGETS lacks UTF8_STRING"
+echo "ok: clipboard read by xclip"
+
+# After the program ends, the clipboard manager keeps the text.
+kill "$p"
+wait "$p" || fail "the copy probe did not end cleanly: $(cat "$work/copy.out")"
+clipboard_is "$text" || fail "after the probe ended the clipboard holds '$(xclip -o -selection clipboard)'"
+echo "ok: clipboard manager took the text"
+kill "$m"
+wait "$m" 2>/dev/null
+
+# A large text goes in steps (INCR) and arrives whole.
+awk 'BEGIN { for (i = 0; i < 40000; i++) printf "line %d of the large clip\n", i }' >"$work/large.txt"
+"$probe" copy "@$work/large.txt" >"$work/large.out" 2>&1 &
+p=$!
+pids="$pids $p"
+eventually has_line copied "$work/large.out" || fail "the large copy probe did not start"
+xclip -o -selection clipboard >"$work/large.back" || fail "xclip could not read the large text"
+cmp -s "$work/large.txt" "$work/large.back" || fail "the large text arrived changed"
+kill "$p"
+wait "$p"
+echo "ok: large text in steps"
+
+# Text that another program put on the clipboard is read back.
+printf "pasted from xclip" | xclip -i -selection clipboard &
+pids="$pids $!"
+eventually clipboard_is "pasted from xclip" || fail "xclip did not take the clipboard"
+pasted=$("$probe" paste) || fail "the paste probe failed"
+[ "$pasted" = "pasted from xclip" ] || fail "pasted '$pasted'"
+echo "ok: clipboard read from another program"

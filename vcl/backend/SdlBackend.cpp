@@ -1,0 +1,374 @@
+#include "vcl/backend/SdlBackend.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "vcl/backend/Sound.h"
+#include "vcl/backend/X11Clipboard.h"
+
+int SdlDisplayFd(SDL_Window* Window);  // SdlDisplay.cpp
+
+namespace {
+
+// Virtual key codes of the keys the controls use (letters and digits are
+// their upper-case ASCII codes).
+std::uint16_t VirtualKey(SDL_Keycode K) {
+  if (K >= SDLK_a && K <= SDLK_z) return static_cast<std::uint16_t>('A' + (K - SDLK_a));
+  if (K >= SDLK_0 && K <= SDLK_9) return static_cast<std::uint16_t>('0' + (K - SDLK_0));
+  switch (K) {
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT:
+    case SDLK_RALT: return 0x12;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    default:
+      if (K >= SDLK_F1 && K <= SDLK_F12) return static_cast<std::uint16_t>(0x70 + (K - SDLK_F1));
+      return 0;
+  }
+}
+
+TInputState ModState(Uint16 Mod) {
+  TInputState S;
+  if (Mod & KMOD_SHIFT) S.Include(isShift);
+  if (Mod & KMOD_ALT) S.Include(isAlt);
+  if (Mod & KMOD_CTRL) S.Include(isCtrl);
+  return S;
+}
+
+TInputState ButtonState(Uint32 Buttons) {
+  TInputState S;
+  if (Buttons & SDL_BUTTON_LMASK) S.Include(isLeft);
+  if (Buttons & SDL_BUTTON_RMASK) S.Include(isRight);
+  if (Buttons & SDL_BUTTON_MMASK) S.Include(isMiddle);
+  return S;
+}
+
+TPointerButton PointerButton(Uint8 B) {
+  return B == SDL_BUTTON_RIGHT ? pbRight : B == SDL_BUTTON_MIDDLE ? pbMiddle : pbLeft;
+}
+
+Uint32 SdlFlags(TWindowFlags F) {
+  Uint32 Flags = SDL_WINDOW_HIDDEN;
+  if (F.Contains(wfBorderless)) Flags |= SDL_WINDOW_BORDERLESS;
+  if (F.Contains(wfStayOnTop)) Flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (F.Contains(wfTooltip)) Flags |= SDL_WINDOW_TOOLTIP;
+  else if (F.Contains(wfPopup)) Flags |= SDL_WINDOW_POPUP_MENU;
+  if (F.Contains(wfSkipTaskbar) || F.Contains(wfTooltip) || F.Contains(wfPopup)) Flags |= SDL_WINDOW_SKIP_TASKBAR;
+  return Flags;
+}
+
+}  // namespace
+
+TSdlBackend::TSdlBackend() {
+  // Our frames are software pixels: keep SDL from loading the OpenGL stack
+  // for the window surfaces.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+    throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+  SDL_StartTextInput();
+  FClipboard = std::make_unique<TX11Clipboard>();
+  FSound = std::make_unique<TSound>();
+}
+
+TSdlBackend::~TSdlBackend() {
+  FSound.reset();
+  for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
+  FWindows.clear();
+  FClipboard.reset();
+  SDL_Quit();
+}
+
+SDL_Window* TSdlBackend::Find(TWindowId Window) const {
+  auto It = FWindows.find(Window);
+  return It == FWindows.end() ? nullptr : It->second;
+}
+
+TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
+  const TRect& B = Params.Bounds;
+  SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()),
+                                   std::max(1, B.Height()), SdlFlags(Params.Flags));
+  if (!W) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
+  const TWindowId Id = SDL_GetWindowID(W);
+  FWindows[Id] = W;
+  FFlags[Id] = Params.Flags;
+  return Id;
+}
+
+void TSdlBackend::DestroyWindow(TWindowId Window) {
+  if (SDL_Window* W = Find(Window)) SDL_DestroyWindow(W);
+  FWindows.erase(Window);
+  FFlags.erase(Window);
+}
+
+void TSdlBackend::ShowWindow(TWindowId Window) {
+  if (SDL_Window* W = Find(Window)) SDL_ShowWindow(W);
+}
+
+void TSdlBackend::HideWindow(TWindowId Window) {
+  if (SDL_Window* W = Find(Window)) SDL_HideWindow(W);
+}
+
+void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  int X, Y, Wd, Ht;
+  SDL_GetWindowPosition(W, &X, &Y);
+  SDL_GetWindowSize(W, &Wd, &Ht);
+  if (X != Bounds.Left || Y != Bounds.Top) SDL_SetWindowPosition(W, Bounds.Left, Bounds.Top);
+  const int NW = std::max(1, Bounds.Width()), NH = std::max(1, Bounds.Height());
+  if (Wd != NW || Ht != NH) SDL_SetWindowSize(W, NW, NH);
+}
+
+void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  const TWindowFlags Old = FFlags[Window];
+  if (Old.Contains(wfBorderless) != Flags.Contains(wfBorderless))
+    SDL_SetWindowBordered(W, Flags.Contains(wfBorderless) ? SDL_FALSE : SDL_TRUE);
+  if (Old.Contains(wfStayOnTop) != Flags.Contains(wfStayOnTop))
+    SDL_SetWindowAlwaysOnTop(W, Flags.Contains(wfStayOnTop) ? SDL_TRUE : SDL_FALSE);
+  // Disabled and modal windows are kept from input by the forms; the desktop
+  // needs no word of it.
+  FFlags[Window] = Flags;
+}
+
+void TSdlBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {
+  if (SDL_Window* W = Find(Window)) SDL_SetWindowTitle(W, Title.c_str());
+}
+
+void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
+  SDL_Window* W = Find(Window);
+  if (!W || Icon.Empty()) return;
+  SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, Icon.Width(), Icon.Height(), 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!S) return;
+  for (int Y = 0; Y < Icon.Height(); ++Y) {
+    auto* Row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(S->pixels) + Y * S->pitch);
+    const TColor* Src = Icon.ScanLine(Y);
+    // ABGR8888 holds 0xAABBGGRR, our colours with an opaque alpha.
+    const TColor Key = Icon.Transparent() ? ColorToRGB(Icon.TransparentColor()) & 0xFFFFFF : 0xFFFFFFFF;
+    for (int X = 0; X < Icon.Width(); ++X) Row[X] = (Src[X] & 0xFFFFFF) | (Src[X] == Key ? 0u : 0xFF000000u);
+  }
+  SDL_SetWindowIcon(W, S);
+  SDL_FreeSurface(S);
+}
+
+void TSdlBackend::RaiseWindow(TWindowId Window) {
+  if (SDL_Window* W = Find(Window)) SDL_RaiseWindow(W);
+}
+
+void TSdlBackend::MinimizeWindow(TWindowId Window) {
+  if (SDL_Window* W = Find(Window)) SDL_MinimizeWindow(W);
+}
+
+void TSdlBackend::RestoreWindow(TWindowId Window) {
+  if (SDL_Window* W = Find(Window)) SDL_RestoreWindow(W);
+}
+
+void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) {
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  SDL_Surface* S = SDL_GetWindowSurface(W);
+  if (!S) return;
+  const TRect R = IntersectRect(Dirty, Rect(0, 0, std::min(Frame.Width(), S->w), std::min(Frame.Height(), S->h)));
+  if (R.IsEmpty()) return;
+  if (SDL_MUSTLOCK(S)) SDL_LockSurface(S);
+  const SDL_PixelFormat* F = S->format;
+  const bool Xrgb = F->BytesPerPixel == 4 && F->Rmask == 0xFF0000 && F->Gmask == 0xFF00 && F->Bmask == 0xFF;
+  for (int Y = R.Top; Y < R.Bottom; ++Y) {
+    const TColor* Src = Frame.ScanLine(Y);
+    Uint8* Row = static_cast<Uint8*>(S->pixels) + Y * S->pitch;
+    if (Xrgb) {
+      // 0x00BBGGRR to 0x00RRGGBB: swap red and blue.
+      auto* Dst = reinterpret_cast<Uint32*>(Row);
+      for (int X = R.Left; X < R.Right; ++X) {
+        const TColor C = Src[X];
+        Dst[X] = ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
+      }
+    } else {
+      for (int X = R.Left; X < R.Right; ++X) {
+        const TColor C = Src[X];
+        const Uint32 P = SDL_MapRGB(F, GetRValue(C), GetGValue(C), GetBValue(C));
+        Uint8* D = Row + X * F->BytesPerPixel;
+        switch (F->BytesPerPixel) {
+          case 4: *reinterpret_cast<Uint32*>(D) = P; break;
+          case 2: *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P); break;
+          case 1: *D = static_cast<Uint8>(P); break;
+          default: SDL_memcpy(D, &P, 3); break;
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
+  const SDL_Rect Area{R.Left, R.Top, R.Width(), R.Height()};
+  SDL_UpdateWindowSurfaceRects(W, &Area, 1);
+}
+
+int TSdlBackend::DisplayFd() {
+  if (FDisplayFd >= 0 || FWindows.empty()) return FDisplayFd;
+  FDisplayFd = SdlDisplayFd(FWindows.begin()->second);
+  return FDisplayFd;
+}
+
+std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
+  const Uint64 Deadline = TimeoutMs < 0 ? UINT64_MAX : SDL_GetTicks64() + static_cast<Uint64>(TimeoutMs);
+  for (;;) {
+    if (FClipboard) FClipboard->Pump();
+    SDL_Event E;
+    while (SDL_PollEvent(&E))
+      if (std::optional<TBackendEvent> Event = Translate(&E)) return Event;
+    const Uint64 Now = SDL_GetTicks64();
+    if (Now >= Deadline) return std::nullopt;
+    const int Left = Deadline == UINT64_MAX ? -1 : static_cast<int>(std::min<Uint64>(Deadline - Now, INT_MAX));
+    // Sleep until the display or the clipboard's connection has something.
+    // Without the display's descriptor, wake now and then to look.
+    pollfd Fds[2];
+    int Count = 0;
+    const int Display = DisplayFd();
+    if (Display >= 0) Fds[Count++] = pollfd{Display, POLLIN, 0};
+    if (FClipboard && FClipboard->Valid()) Fds[Count++] = pollfd{FClipboard->Fd(), POLLIN, 0};
+    const int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    poll(Fds, static_cast<nfds_t>(Count), Slice);
+  }
+}
+
+std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
+  const SDL_Event& E = *static_cast<const SDL_Event*>(Raw);
+  TBackendEvent R;
+  R.Time = SDL_GetTicks64();
+  auto Pointer = [&](Uint32 WindowId, int X, int Y) {
+    R.Window = WindowId;
+    R.X = X;
+    R.Y = Y;
+    int GX = 0, GY = 0;
+    SDL_GetGlobalMouseState(&GX, &GY);
+    R.ScreenX = GX;
+    R.ScreenY = GY;
+    R.State = ModState(SDL_GetModState()) + ButtonState(SDL_GetMouseState(nullptr, nullptr));
+  };
+  switch (E.type) {
+    case SDL_MOUSEMOTION:
+      R.Kind = TBackendEventKind::MouseMove;
+      Pointer(E.motion.windowID, E.motion.x, E.motion.y);
+      R.State = ModState(SDL_GetModState()) + ButtonState(E.motion.state);
+      return R;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      R.Kind = E.type == SDL_MOUSEBUTTONDOWN ? TBackendEventKind::MouseDown : TBackendEventKind::MouseUp;
+      Pointer(E.button.windowID, E.button.x, E.button.y);
+      R.Button = PointerButton(E.button.button);
+      const TInputStateItem Bit = R.Button == pbLeft ? isLeft : R.Button == pbRight ? isRight : isMiddle;
+      if (R.Kind == TBackendEventKind::MouseDown)
+        R.State.Include(Bit);
+      else
+        R.State.Exclude(Bit);
+      return R;
+    }
+    case SDL_MOUSEWHEEL: {
+      R.Kind = TBackendEventKind::MouseWheel;
+      int X = 0, Y = 0;
+      SDL_GetMouseState(&X, &Y);
+      Pointer(E.wheel.windowID, X, Y);
+      R.WheelDelta = E.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -E.wheel.y : E.wheel.y;
+      return R;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      R.Kind = E.type == SDL_KEYDOWN ? TBackendEventKind::KeyDown : TBackendEventKind::KeyUp;
+      R.Window = E.key.windowID;
+      R.Key = VirtualKey(E.key.keysym.sym);
+      R.State = ModState(E.key.keysym.mod);
+      if (R.Key == 0) return std::nullopt;
+      return R;
+    case SDL_TEXTINPUT:
+      R.Kind = TBackendEventKind::TextInput;
+      R.Window = E.text.windowID;
+      R.Text = E.text.text;
+      R.State = ModState(SDL_GetModState());
+      return R;
+    case SDL_QUIT:
+      R.Kind = TBackendEventKind::Quit;
+      return R;
+    case SDL_WINDOWEVENT:
+      R.Window = E.window.windowID;
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: R.Kind = TBackendEventKind::Close; return R;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: R.Kind = TBackendEventKind::Expose; return R;
+        case SDL_WINDOWEVENT_MOVED:
+          R.Kind = TBackendEventKind::Moved;
+          R.X = E.window.data1;
+          R.Y = E.window.data2;
+          return R;
+        case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
+        case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;
+        case SDL_WINDOWEVENT_LEAVE: R.Kind = TBackendEventKind::MouseLeave; return R;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: R.Kind = TBackendEventKind::FocusIn; return R;
+        case SDL_WINDOWEVENT_FOCUS_LOST: R.Kind = TBackendEventKind::FocusOut; return R;
+        default: return std::nullopt;
+      }
+    default:
+      return std::nullopt;
+  }
+}
+
+void TSdlBackend::SetCapture(TWindowId Window) { SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE); }
+
+TPoint TSdlBackend::CursorPos() {
+  int X = 0, Y = 0;
+  SDL_GetGlobalMouseState(&X, &Y);
+  return TPoint{X, Y};
+}
+
+TRect TSdlBackend::ScreenRect() {
+  SDL_Rect R{0, 0, 1024, 768};
+  SDL_GetDisplayBounds(0, &R);
+  return Bounds(R.x, R.y, R.w, R.h);
+}
+
+void TSdlBackend::SetClipboardText(const std::string& Text) {
+  if (FClipboard && FClipboard->Valid())
+    FClipboard->SetText(Text);
+  else
+    FLocalClipboard = Text;
+}
+
+std::string TSdlBackend::ClipboardText() {
+  if (FClipboard && FClipboard->Valid()) return FClipboard->Text();
+  return FLocalClipboard;
+}
+
+bool TSdlBackend::PlaySoundFile(const std::string& FileName) { return FSound->PlayFile(FileName); }
+
+bool TSdlBackend::PlaySoundData(std::span<const std::uint8_t> Wav) { return FSound->PlayData(Wav); }
+
+void TSdlBackend::StopSound() { FSound->Stop(); }
+
+std::uint64_t TSdlBackend::Now() { return SDL_GetTicks64(); }
+
+void TSdlBackend::Shutdown() {
+  if (FClipboard) FClipboard->HandOver();
+}
