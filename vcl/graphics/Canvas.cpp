@@ -30,6 +30,22 @@ TColor TCanvasAccess::Read(int X, int Y) const {
   return FBitmap->ScanLine(P.Y)[P.X];
 }
 
+void TCanvasAccess::Blend(int X, int Y, TColor Pixel, unsigned Alpha) const {
+  if (Alpha == 0) return;
+  const TPoint P{X + FOrigin.X, Y + FOrigin.Y};
+  if (!FDeviceClip.Contains(P)) return;
+  TColor& D = FBitmap->ScanLine(P.Y)[P.X];
+  if (Alpha >= 255) {
+    D = Pixel & PixelMask;
+    return;
+  }
+  auto Mix = [&](int Shift) {
+    const unsigned S = (Pixel >> Shift) & 0xFF, T = (D >> Shift) & 0xFF;
+    return ((S * Alpha + T * (255 - Alpha) + 127) / 255) << Shift;
+  };
+  D = Mix(0) | Mix(8) | Mix(16);
+}
+
 void TCanvasAccess::Span(int X1, int X2, int Y, TColor Pixel) const {
   const int DY = Y + FOrigin.Y;
   if (FBitmap == nullptr || DY < FDeviceClip.Top || DY >= FDeviceClip.Bottom) return;

@@ -31,9 +31,18 @@ public:
     return R;
   }
 
+  // Narrows the writable area to a rectangle in canvas coordinates.
+  void Restrict(const TRect& CanvasRect) {
+    TRect R = CanvasRect;
+    OffsetRect(R, FOrigin.X, FOrigin.Y);
+    FDeviceClip = IntersectRect(FDeviceClip, R);
+  }
+
   // Canvas-coordinate pixel access, dropped or 0xFFFFFFFF outside.
   void Plot(int X, int Y, TColor Pixel) const;
   TColor Read(int X, int Y) const;
+  // Mixes Pixel into the pixel at (X, Y) by Alpha (0 keeps it, 255 replaces it).
+  void Blend(int X, int Y, TColor Pixel, unsigned Alpha) const;
   // Fills columns X1..X2 (inclusive) of row Y with one colour.
   void Span(int X1, int X2, int Y, TColor Pixel) const;
   // Fills columns X1..X2 of row Y with a brush (solid or pattern). Does

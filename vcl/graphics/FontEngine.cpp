@@ -1,0 +1,332 @@
+// The font engine: fontconfig finds a face for a family and style, FreeType
+// renders its glyphs as anti-aliased coverage, and every face keeps the
+// glyphs it has rendered.
+#include "vcl/graphics/FontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "vcl/core/Classes.h"
+
+namespace {
+
+// Classic UI font names that no Linux system has, with the face that comes
+// closest to them at dialog sizes; fontconfig knows the metric-compatible
+// replacements of the common office fonts ("Arial") by itself.
+const std::pair<const char*, const char*> FamilyAliases[] = {
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"MS Shell Dlg 2", "Liberation Sans"},
+    {"System", "Liberation Sans"},
+};
+
+// The largest character height rendered, in pixels; larger requests are
+// drawn at this size.
+constexpr int MaxPixelSize = 1000;
+// The character height of a font with Height 0.
+constexpr int DefaultPixelSize = 12;
+
+struct TMatch {
+  std::string File;
+  int Index = 0;
+  bool Embolden = false;
+  bool Oblique = false;
+};
+
+class TFontEngine {
+public:
+  static TFontEngine& Instance() {
+    static TFontEngine Engine;
+    return Engine;
+  }
+
+  FT_Library Library() const { return FLibrary; }
+
+  // Finds the face for a family and style; with a character, one that has it.
+  TMatch Match(const std::string& Family, bool Bold, bool Italic, char32_t Needs = 0) {
+    std::string Name = Family;
+    for (const auto& [From, To] : FamilyAliases)
+      if (SameText(Family, From)) Name = To;
+    FcPattern* P = FcPatternCreate();
+    FcPatternAddString(P, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+    FcPatternAddInteger(P, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(P, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(P, FC_SCALABLE, FcTrue);
+    FcCharSet* Chars = nullptr;
+    if (Needs != 0) {
+      Chars = FcCharSetCreate();
+      FcCharSetAddChar(Chars, Needs);
+      FcPatternAddCharSet(P, FC_CHARSET, Chars);
+    }
+    FcConfigSubstitute(FConfig, P, FcMatchPattern);
+    FcDefaultSubstitute(P);
+    FcResult Result = FcResultNoMatch;
+    FcPattern* Found = FcFontMatch(FConfig, P, &Result);
+    TMatch M;
+    if (Found != nullptr) {
+      FcChar8* File = nullptr;
+      if (FcPatternGetString(Found, FC_FILE, 0, &File) == FcResultMatch) M.File = reinterpret_cast<char*>(File);
+      int Index = 0;
+      if (FcPatternGetInteger(Found, FC_INDEX, 0, &Index) == FcResultMatch) M.Index = Index;
+      FcBool Embolden = FcFalse;
+      if (FcPatternGetBool(Found, FC_EMBOLDEN, 0, &Embolden) == FcResultMatch) M.Embolden = Embolden != FcFalse;
+      int Weight = FC_WEIGHT_REGULAR;
+      FcPatternGetInteger(Found, FC_WEIGHT, 0, &Weight);
+      if (Bold && Weight < FC_WEIGHT_DEMIBOLD) M.Embolden = true;
+      int Slant = FC_SLANT_ROMAN;
+      FcPatternGetInteger(Found, FC_SLANT, 0, &Slant);
+      M.Oblique = Italic && Slant == FC_SLANT_ROMAN;
+      FcPatternDestroy(Found);
+    }
+    if (Chars != nullptr) FcCharSetDestroy(Chars);
+    FcPatternDestroy(P);
+    return M;
+  }
+
+  // One face per file, index, size and synthetic style, shared by all fonts.
+  TFontFace* Face(const TMatch& M, int PixelSize) {
+    if (M.File.empty()) return nullptr;
+    auto Key = std::make_tuple(M.File, M.Index, PixelSize, M.Embolden, M.Oblique);
+    auto It = FFaces.find(Key);
+    if (It == FFaces.end())
+      It = FFaces.emplace(Key, std::make_unique<TFontFace>(M.File, M.Index, PixelSize, M.Embolden, M.Oblique)).first;
+    return It->second->Valid() ? It->second.get() : nullptr;
+  }
+
+  TFontFace& FaceFor(const TFont& Font) {
+    const bool Bold = Font.Style().Contains(fsBold);
+    const bool Italic = Font.Style().Contains(fsItalic);
+    auto Key = std::make_tuple(Font.Name(), Font.Height(), Bold, Italic);
+    auto It = FFontFaces.find(Key);
+    if (It != FFontFaces.end()) return *It->second;
+
+    TMatch M = Match(Font.Name(), Bold, Italic);
+    TFontFace* F = nullptr;
+    if (!M.File.empty()) F = Face(M, PixelSizeFor(M, Font.Height()));
+    if (F == nullptr) {
+      M = Match("sans-serif", Bold, Italic);
+      F = Face(M, PixelSizeFor(M, Font.Height()));
+    }
+    if (F == nullptr) throw EInvalidGraphic("No font face found for " + Font.Name());
+    FFontFaces.emplace(Key, F);
+    return *F;
+  }
+
+  // A face that has character C, for the faces that lack it.
+  TFontFace* FallbackFace(char32_t C, int PixelSize) {
+    auto Key = std::make_pair(C, PixelSize);
+    auto It = FFallbacks.find(Key);
+    if (It != FFallbacks.end()) return It->second;
+    TFontFace* F = Face(Match("sans-serif", false, false, C), PixelSize);
+    FFallbacks.emplace(Key, F);
+    return F;
+  }
+
+  ~TFontEngine() {
+    FFontFaces.clear();
+    FFallbacks.clear();
+    FFaces.clear();
+    if (FLibrary != nullptr) FT_Done_FreeType(FLibrary);
+    if (FConfig != nullptr) FcConfigDestroy(FConfig);
+  }
+
+private:
+  TFontEngine() {
+    if (FT_Init_FreeType(&FLibrary) != 0) throw EInvalidGraphic("The font renderer cannot start");
+    FConfig = FcInitLoadConfigAndFonts();
+  }
+
+  // Height < 0 is the character (em) height; Height > 0 the cell height,
+  // which the face's ascent and descent share.
+  int PixelSizeFor(const TMatch& M, int Height) {
+    int Size = DefaultPixelSize;
+    if (Height < 0) {
+      Size = Height < -MaxPixelSize ? MaxPixelSize : -Height;
+    } else if (Height > 0) {
+      FT_Face Face = nullptr;
+      Size = std::min(Height, MaxPixelSize);
+      if (FT_New_Face(FLibrary, M.File.c_str(), M.Index, &Face) == 0) {
+        long Cell = Face->ascender - Face->descender;
+        if (const auto* Os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(Face, FT_SFNT_OS2)))
+          if (Os2->usWinAscent + Os2->usWinDescent > 0) Cell = Os2->usWinAscent + Os2->usWinDescent;
+        if (Cell > 0) Size = static_cast<int>((static_cast<long long>(Height) * Face->units_per_EM + Cell / 2) / Cell);
+        FT_Done_Face(Face);
+      }
+    }
+    return std::clamp(Size, 1, MaxPixelSize);
+  }
+
+  FT_Library FLibrary = nullptr;
+  FcConfig* FConfig = nullptr;
+  std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<TFontFace>> FFaces;
+  std::map<std::tuple<std::string, int, bool, bool>, TFontFace*> FFontFaces;
+  std::map<std::pair<char32_t, int>, TFontFace*> FFallbacks;
+};
+
+// Font units to pixels, rounded up.
+int CeilScale(long Units, int PixelSize, int UnitsPerEm) {
+  const long long V = static_cast<long long>(Units) * PixelSize;
+  return static_cast<int>(V >= 0 ? (V + UnitsPerEm - 1) / UnitsPerEm : -((-V) / UnitsPerEm));
+}
+int RoundScale(long Units, int PixelSize, int UnitsPerEm) {
+  const long long V = static_cast<long long>(Units) * PixelSize;
+  return static_cast<int>(V >= 0 ? (V + UnitsPerEm / 2) / UnitsPerEm : -((-V + UnitsPerEm / 2) / UnitsPerEm));
+}
+
+}  // namespace
+
+struct TFontFaceData {
+  FT_Face Face = nullptr;
+  ~TFontFaceData() {
+    if (Face != nullptr) FT_Done_Face(Face);
+  }
+};
+
+TFontFace::TFontFace(const std::string& File, int Index, int PixelSize, bool Embolden, bool Oblique)
+    : FFile(File), FPixelSize(PixelSize), FEmbolden(Embolden), FOblique(Oblique),
+      FData(std::make_unique<TFontFaceData>()) {
+  FT_Library Lib = TFontEngine::Instance().Library();
+  if (FT_New_Face(Lib, File.c_str(), Index, &FData->Face) != 0) {
+    FData->Face = nullptr;
+    return;
+  }
+  FT_Face F = FData->Face;
+  if (FT_Set_Pixel_Sizes(F, 0, static_cast<FT_UInt>(PixelSize)) != 0 || F->units_per_EM == 0) {
+    FT_Done_Face(F);
+    FData->Face = nullptr;
+    return;
+  }
+  const int Em = F->units_per_EM;
+  long Ascender = F->ascender;
+  long Descender = -F->descender;
+  int StrikeOut = 0;
+  const auto* Os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+  if (Os2 != nullptr && Os2->usWinAscent + Os2->usWinDescent > 0) {
+    // The cell of the classic platform: the face's Windows ascent and descent.
+    Ascender = Os2->usWinAscent;
+    Descender = Os2->usWinDescent;
+    StrikeOut = RoundScale(Os2->yStrikeoutPosition, PixelSize, Em);
+    FAverageCharWidth = RoundScale(Os2->xAvgCharWidth, PixelSize, Em);
+  }
+  FAscent = CeilScale(Ascender, PixelSize, Em);
+  FDescent = CeilScale(Descender, PixelSize, Em);
+  FUnderlinePosition = std::max(1, RoundScale(-F->underline_position, PixelSize, Em));
+  FLineThickness = std::max(1, RoundScale(F->underline_thickness, PixelSize, Em));
+  FStrikeOutPosition = StrikeOut > 0 ? StrikeOut : std::max(1, FAscent / 3);
+  if (FAverageCharWidth <= 0) FAverageCharWidth = std::max(1, Glyph(U'x').Advance);
+}
+
+TFontFace::~TFontFace() = default;
+
+bool TFontFace::Valid() const { return FData && FData->Face != nullptr; }
+
+bool TFontFace::Render(TFontFaceData& Data, char32_t C, TGlyphImage& Out) const {
+  FT_Face F = Data.Face;
+  const FT_UInt Index = FT_Get_Char_Index(F, C);
+  if (Index == 0) return false;
+  if (FT_Load_Glyph(F, Index, FT_LOAD_DEFAULT) != 0) return false;
+  FT_GlyphSlot Slot = F->glyph;
+  if (FEmbolden) FT_GlyphSlot_Embolden(Slot);
+  if (FOblique) FT_GlyphSlot_Oblique(Slot);
+  if (FT_Render_Glyph(Slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& B = Slot->bitmap;
+  Out.Left = Slot->bitmap_left;
+  Out.Top = Slot->bitmap_top;
+  Out.Width = static_cast<int>(B.width);
+  Out.Rows = static_cast<int>(B.rows);
+  Out.Advance = static_cast<int>((Slot->advance.x + 32) >> 6);
+  Out.Coverage.assign(static_cast<std::size_t>(Out.Width) * static_cast<std::size_t>(Out.Rows), 0);
+  for (int Y = 0; Y < Out.Rows; ++Y) {
+    const unsigned char* Row = B.buffer + static_cast<std::ptrdiff_t>(Y) * B.pitch;
+    for (int X = 0; X < Out.Width; ++X) {
+      std::uint8_t A = 0;
+      if (B.pixel_mode == FT_PIXEL_MODE_MONO)
+        A = (Row[X / 8] >> (7 - X % 8)) & 1 ? 255 : 0;
+      else if (B.pixel_mode == FT_PIXEL_MODE_GRAY)
+        A = static_cast<std::uint8_t>(B.num_grays == 256 ? Row[X] : Row[X] * 255 / std::max(1, B.num_grays - 1));
+      Out.Coverage[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Out.Width) + static_cast<std::size_t>(X)] = A;
+    }
+  }
+  return true;
+}
+
+const TGlyphImage& TFontFace::Glyph(char32_t C) {
+  auto It = FGlyphs.find(C);
+  if (It != FGlyphs.end()) return It->second;
+  TGlyphImage G;
+  if (C >= 0x20 && Valid() && !Render(*FData, C, G)) {
+    TFontFace* Fallback = TFontEngine::Instance().FallbackFace(C, FPixelSize);
+    const bool Done = Fallback != nullptr && Fallback != this && Render(*Fallback->FData, C, G);
+    // Without any face for it, the face's own missing-glyph box stands in.
+    if (!Done && FT_Load_Glyph(FData->Face, 0, FT_LOAD_DEFAULT) == 0 &&
+        FT_Render_Glyph(FData->Face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      FT_GlyphSlot Slot = FData->Face->glyph;
+      G.Left = Slot->bitmap_left;
+      G.Top = Slot->bitmap_top;
+      G.Width = static_cast<int>(Slot->bitmap.width);
+      G.Rows = static_cast<int>(Slot->bitmap.rows);
+      G.Advance = static_cast<int>((Slot->advance.x + 32) >> 6);
+      G.Coverage.resize(static_cast<std::size_t>(G.Width) * static_cast<std::size_t>(G.Rows));
+      for (int Y = 0; Y < G.Rows; ++Y)
+        std::memcpy(G.Coverage.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(G.Width),
+                    Slot->bitmap.buffer + static_cast<std::ptrdiff_t>(Y) * Slot->bitmap.pitch,
+                    static_cast<std::size_t>(G.Width));
+    }
+  }
+  return FGlyphs.emplace(C, std::move(G)).first->second;
+}
+
+TFontFace& FontFace(const TFont& Font) { return TFontEngine::Instance().FaceFor(Font); }
+
+std::string MatchFontFile(const std::string& Family, bool Bold, bool Italic) {
+  return TFontEngine::Instance().Match(Family, Bold, Italic).File;
+}
+
+std::u32string DecodeText(const std::string& Bytes) {
+  // Windows-1252 in 0x80..0x9F; the five unassigned bytes keep their value.
+  static constexpr char16_t Cp1252[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  std::u32string Out;
+  Out.reserve(Bytes.size());
+  const std::size_t N = Bytes.size();
+  for (std::size_t I = 0; I < N;) {
+    const auto B = static_cast<unsigned char>(Bytes[I]);
+    if (B < 0x80) {
+      Out += static_cast<char32_t>(B);
+      ++I;
+      continue;
+    }
+    std::size_t Len = 0;
+    char32_t Cp = 0, Min = 0;
+    if (B >= 0xC2 && B <= 0xDF) Len = 2, Cp = B & 0x1F, Min = 0x80;
+    else if (B >= 0xE0 && B <= 0xEF) Len = 3, Cp = B & 0x0F, Min = 0x800;
+    else if (B >= 0xF0 && B <= 0xF4) Len = 4, Cp = B & 0x07, Min = 0x10000;
+    bool Valid = Len != 0 && I + Len <= N;
+    for (std::size_t K = 1; Valid && K < Len; ++K) {
+      const auto C = static_cast<unsigned char>(Bytes[I + K]);
+      if ((C & 0xC0) != 0x80) Valid = false;
+      Cp = (Cp << 6) | (C & 0x3F);
+    }
+    Valid = Valid && Cp >= Min && Cp <= 0x10FFFF && !(Cp >= 0xD800 && Cp <= 0xDFFF);
+    if (Valid) {
+      Out += Cp;
+      I += Len;
+    } else {
+      Out += B < 0xA0 ? static_cast<char32_t>(Cp1252[B - 0x80]) : static_cast<char32_t>(B);
+      ++I;
+    }
+  }
+  return Out;
+}
