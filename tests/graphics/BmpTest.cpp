@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+
+#include "vcl/core/Resources.h"
 
 #include "vcl/graphics/Graphics.h"
 
@@ -162,4 +165,73 @@ TEST(Bmp, EmptyBitmapRoundTrips) {
   TBitmap B(3, 3);
   B.LoadFromStream(Data);
   EXPECT_TRUE(B.Empty());
+}
+
+namespace {
+// Records the binary values a persistent object defines.
+struct TRecordingFiler : TFiler {
+  struct TEntry {
+    std::function<void(const TBytes&)> Read;
+    std::function<void(TBytes&)> Write;
+    bool HasData;
+  };
+  std::map<std::string, TEntry> Binary;
+  void DefineProperty(const std::string&, const std::function<void(TReader&)>&, const std::function<void(TWriter&)>&,
+                      bool) override {}
+  void DefineBinaryProperty(const std::string& Name, const std::function<void(const TBytes&)>& Read,
+                            const std::function<void(TBytes&)>& Write, bool HasData) override {
+    Binary[Name] = {Read, Write, HasData};
+  }
+};
+}  // namespace
+
+TEST(Bmp, StoredAsTheDataValueOfALayout) {
+  TBitmap Empty;
+  TRecordingFiler F0;
+  Empty.DefineProperties(F0);
+  ASSERT_EQ(F0.Binary.count("Data"), 1u);
+  EXPECT_FALSE(F0.Binary["Data"].HasData);
+
+  TBitmap B(3, 2);
+  B.SetPixel(2, 1, clNavy);
+  TRecordingFiler F;
+  B.DefineProperties(F);
+  ASSERT_TRUE(F.Binary["Data"].HasData);
+  TBytes Stored;
+  F.Binary["Data"].Write(Stored);
+  EXPECT_EQ(Stored, B.SaveToBytes());
+
+  TBitmap R;
+  TRecordingFiler G;
+  R.DefineProperties(G);
+  G.Binary["Data"].Read(Stored);
+  EXPECT_EQ(R.Width(), 3);
+  EXPECT_EQ(R.GetPixel(2, 1), clNavy);
+}
+
+TEST(Bmp, LoadsNamedResources) {
+  const TBytes Data = TBitmap(4, 4).SaveToBytes();
+  RegisterResource("GRAPHICSTESTIMAGE", Data);
+  TBitmap B;
+  B.LoadFromResourceName("graphicstestimage");
+  EXPECT_EQ(B.Width(), 4);
+  EXPECT_THROW(B.LoadFromResourceName("NO SUCH IMAGE"), Exception);
+}
+
+TEST(Bmp, EightBitPlasmaSizedImage) {
+  // 150 x 150 pixels, 8 bits, rows padded to 152 bytes, bottom row first, a
+  // full table of 256 entries (entry k grey k).
+  std::vector<TColor> Palette;
+  for (int K = 0; K < 256; ++K) Palette.push_back(RGB(K, K, K));
+  TBytes Rows(152 * 150, 0);
+  for (int R = 0; R < 150; ++R)
+    for (int X = 0; X < 150; ++X) Rows[static_cast<std::size_t>(R * 152 + X)] = static_cast<std::uint8_t>((R + X) % 237);
+  TBitmap B;
+  B.LoadFromStream(Dib(150, 150, 8, Palette, Rows));
+  ASSERT_EQ(B.Width(), 150);
+  ASSERT_EQ(B.Height(), 150);
+  const struct {
+    int X, Y, Grey;
+  } Pixels[] = {{0, 149, 0}, {149, 149, 149}, {0, 0, 149}, {149, 0, (149 + 149) % 237}, {10, 100, (49 + 10) % 237}};
+  for (const auto& P : Pixels) EXPECT_EQ(B.GetPixel(P.X, P.Y), RGB(P.Grey, P.Grey, P.Grey)) << P.X << "," << P.Y;
 }
