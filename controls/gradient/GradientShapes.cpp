@@ -55,12 +55,21 @@ TRect StepRect(const TRect& Rect, const TShapeSteps& Steps, int I) {
 // pattern brush fills through the canvas instead).
 class TRunWriter {
 public:
+  // What a canvas reads outside its target or clip.
+  static constexpr TColor NoPixel = 0xFFFFFFFF;
+
   explicit TRunWriter(TCanvas* Canvas) : FCanvas(Canvas), FTarget(Canvas->Target()) {
     if (!FTarget) return;
     FOrigin = Canvas->Origin();
     const TRect TargetArea =
         ::Rect(-FOrigin.X, -FOrigin.Y, FTarget->Width() - FOrigin.X, FTarget->Height() - FOrigin.Y);
-    FVisible = IntersectRect(Canvas->ClipRect(), TargetArea);
+    // A canvas made on a bitmap draws over all of it but reports an empty
+    // clip rectangle; it tells itself apart from a canvas clipped to nothing
+    // by reading a pixel of the target.
+    TRect Clip = Canvas->ClipRect();
+    if (Clip.IsEmpty() && !TargetArea.IsEmpty() && Canvas->GetPixel(TargetArea.Left, TargetArea.Top) != NoPixel)
+      Clip = TargetArea;
+    FVisible = IntersectRect(Clip, TargetArea);
   }
   ~TRunWriter() {
     if (!FWritten) return;
@@ -159,6 +168,128 @@ void FillRectRings(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& Steps)
   }
 }
 
+// ---- Ellipses ----
+//
+// The canvas fills an ellipse drawn without outline over the box one pixel
+// inside the ellipse's rectangle. Row K of a W x H box covers the columns
+// [Left + I, Right - 1 - I] with I = Inset[min(K, H - 1 - K)]: the rows are
+// symmetric about the box's middle, and so are the columns of each row.
+
+// Boxes up to this size on a side are traced with the midpoint rule in exact
+// 64-bit integers, as the canvas traces them. Larger ones are left to the
+// canvas.
+constexpr int MaxTracedSide = 1 << 15;
+
+// The canvas's insets for the upper half of the ellipse in a W x H box, row 0
+// through the middle row. The outline is traced by the midpoint method over
+// the quarter from the top point to the right point, on pixel centres: the
+// half-axes are (W - 1) / 2 and (H - 1) / 2. Here every coordinate is doubled
+// (the half-axes become A = W - 1 and B = H - 1) so that all values are
+// integers; G(x, y) = B^2 x^2 + A^2 y^2 - A^2 B^2 has the sign of the
+// ellipse's implicit function at (x / 2, y / 2).
+void TraceEllipseInsets(int W, int H, int* Inset) {
+  const long long A = W - 1;
+  const long long B = H - 1;
+  const long long A2 = A * A;
+  const long long B2 = B * B;
+  const auto G = [&](long long X, long long Y) { return B2 * X * X + A2 * Y * Y - A2 * B2; };
+  long long X = A & 1;  // the half-axis' fraction, doubled
+  long long Y = B;
+  const long long YEnd = B & 1;
+  // X only grows, so the last point recorded for a row is its widest.
+  const auto Record = [&] { Inset[(B - Y) / 2] = static_cast<int>((A - X) / 2); };
+  Record();
+  // Where the slope is shallow, step across and decide whether to step down
+  // by the midpoint below the next column.
+  while ((X + 2) * B2 < (Y - 1) * A2) {
+    if (G(X + 2, Y - 1) >= 0) Y -= 2;
+    X += 2;
+    Record();
+  }
+  // Where it is steep, step down and decide whether to step across by the
+  // midpoint beside the next row.
+  while (Y > YEnd) {
+    if (G(X + 1, Y - 2) < 0) X += 2;
+    Y -= 2;
+    Record();
+  }
+}
+
+// a div b rounded toward minus infinity.
+long long FloorDiv(long long A, long long B) {
+  const long long Q = A / B;
+  return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
+}
+
+// Concentric ellipses, one pixel write per pixel. All the steps' boxes share
+// one centre, so the picture is symmetric about the middle column and the
+// middle row: each row of the upper half is built once in a buffer (its left
+// half from the steps' left edges, deepest step first, then mirrored) and
+// copied to that row and to its mirror row. Returns false, having drawn
+// nothing, when a box is too large to trace here.
+bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& Steps) {
+  const int L = Steps.LineSize;
+  // The fill boxes, one pixel inside each step; they shrink with the steps,
+  // so the first empty one ends the visible steps.
+  std::vector<TRect> Boxes;
+  for (int I = 0; I < Steps.Count(); ++I) {
+    TRect Box = StepRect(Rect, Steps, I);
+    InflateRect(Box, -1, -1);
+    if (Box.IsEmpty()) break;
+    if (Box.Width() > MaxTracedSide || Box.Height() > MaxTracedSide) return false;
+    Boxes.push_back(Box);
+  }
+  TRunWriter Writer(Canvas);
+  const TRect Vis = Writer.Visible();
+  if (Boxes.empty() || Vis.IsEmpty()) return true;
+
+  // The insets of every step's upper half, one table after the other.
+  std::vector<std::size_t> First(Boxes.size());
+  std::size_t Total = 0;
+  for (std::size_t I = 0; I < Boxes.size(); ++I) {
+    First[I] = Total;
+    Total += static_cast<std::size_t>((Boxes[I].Height() - 1) / 2 + 1);
+  }
+  std::vector<int> Insets(Total);
+  for (std::size_t I = 0; I < Boxes.size(); ++I)
+    TraceEllipseInsets(Boxes[I].Width(), Boxes[I].Height(), Insets.data() + First[I]);
+
+  const TRect Outer = Boxes.front();
+  const long long MirrorX = static_cast<long long>(Rect.Right) - 1;   // X <-> MirrorX - X
+  const long long MirrorY = static_cast<long long>(Rect.Bottom) - 1;  // Y <-> MirrorY - Y
+  // Columns up to the middle one: X <= MirrorX - X.
+  const int HalfEnd = static_cast<int>(FloorDiv(MirrorX, 2) + 1);
+  std::vector<TColor> Buffer(static_cast<std::size_t>(Outer.Width()));
+  TColor* Row = Buffer.data() - Outer.Left;
+  const int Last = static_cast<int>(Boxes.size()) - 1;
+
+  for (int Y = Outer.Top; Y <= MirrorY - Y; ++Y) {
+    const int Y2 = static_cast<int>(MirrorY - Y);
+    const bool Shown = Y >= Vis.Top && Y < Vis.Bottom;
+    const bool Shown2 = Y2 != Y && Y2 >= Vis.Top && Y2 < Vis.Bottom;
+    if (!Shown && !Shown2) continue;
+    // The deepest step reaching this row.
+    const int Deepest = std::min(Last, static_cast<int>((static_cast<long long>(Y) - Rect.Top - 1) / L));
+    int Lo = HalfEnd;
+    for (int I = Deepest; I >= 0; --I) {
+      const TRect& Box = Boxes[static_cast<std::size_t>(I)];
+      const int Left = Box.Left + Insets[First[static_cast<std::size_t>(I)] + static_cast<std::size_t>(Y - Box.Top)];
+      if (Left < Lo) {
+        std::fill(Row + Left, Row + Lo, Steps.Colors[static_cast<std::size_t>(I)]);
+        Lo = Left;
+      }
+    }
+    const int Hi = static_cast<int>(MirrorX - Lo) + 1;  // the row covers [Lo, Hi)
+    for (int X = HalfEnd; X < Hi; ++X) Row[X] = Row[MirrorX - X];
+    const int From = std::max(Lo, Vis.Left);
+    const int To = std::min(Hi, Vis.Right);
+    if (From >= To) continue;
+    if (Shown) std::copy(Row + From, Row + To, Writer.Row(Y) + From);
+    if (Shown2) std::copy(Row + From, Row + To, Writer.Row(Y2) + From);
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawRectGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
@@ -179,12 +310,14 @@ void DrawEllipseGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TCo
   const TShapeSteps Steps = ComputeSteps(Rect, Colors, ColorCount, LineSize);
   Canvas->Pen()->SetWidth(0);
   Canvas->Pen()->SetStyle(psClear);
-  // FIXME: paints every step; to be replaced by per-row spans of the
-  // canvas's ellipse rule, writing each pixel once.
-  for (int I = 0; I < Steps.Count(); ++I) {
-    Canvas->Brush()->SetColor(Steps.Colors[static_cast<std::size_t>(I)]);
-    Canvas->Ellipse(StepRect(Rect, Steps, I));
+  if (Steps.Count() == 0) return;
+  if (!TRunWriter::Usable(Canvas) || !WriteEllipseSteps(Canvas, Rect, Steps)) {
+    for (int I = 0; I < Steps.Count(); ++I) {
+      Canvas->Brush()->SetColor(Steps.Colors[static_cast<std::size_t>(I)]);
+      Canvas->Ellipse(StepRect(Rect, Steps, I));
+    }
   }
+  Canvas->Brush()->SetColor(Steps.Colors.back());
 }
 
 void DrawCustomRectGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
