@@ -1,6 +1,8 @@
 # pellox_embed_resources(TARGET NAME1 FILE1 [NAME2 FILE2 ...])
 # Embeds each file into TARGET as a named binary resource, found at run time
-# with FindResource(NAME) (names are matched without regard to case).
+# with FindResource(NAME) (names are matched without regard to case). The
+# generated file also defines `void PelloxResources_<TARGET>()`: code in a
+# static library calls it so that the linker keeps the resources.
 function(pellox_embed_resources target)
   set(args ${ARGN})
   list(LENGTH args n)
@@ -16,9 +18,11 @@ function(pellox_embed_resources target)
     list(APPEND pairs "${rname}=${rfile}")
     list(APPEND deps "${rfile}")
   endforeach()
+  # The pairs travel as one argument, joined by "|" (a ";" would split it).
+  string(REPLACE ";" "|" pairs "${pairs}")
   add_custom_command(
     OUTPUT "${gen}"
-    COMMAND ${CMAKE_COMMAND} -DOUT=${gen} "-DPAIRS=${pairs}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUT=${gen} -DID=${target} "-DPAIRS=${pairs}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     COMMENT "Embedding resources into ${target}"
     VERBATIM)

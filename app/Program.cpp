@@ -1,0 +1,60 @@
+#include "app/Program.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
+#include "controls/bibtns/bi_btns.h"
+#include "controls/clrpanel/ClrPanel.h"
+#include "controls/colorbtns/ColorBtns.h"
+#include "controls/gradient/Backgnd.h"
+#include "controls/gradient/Gradient.h"
+#include "controls/hemibtn/Hemibtn.h"
+#include "vcl/controls/StdCtrls.h"
+
+// Defined by the build's generated resource file of this library (the
+// layouts); calling it keeps that file in the program.
+void PelloxResources_pellox_app();
+
+void RegisterProgramClasses() {
+  PelloxResources_pellox_app();
+  RegisterStdControls();
+  RegisterColorButtons();
+  RegisterColorPanel();
+  RegisterBevelButtons();
+  RegisterClass(TDfGradient::StaticClassInfo());
+  RegisterClass(TBackground::StaticClassInfo());
+  RegisterClass(THemisphereButton::StaticClassInfo());
+}
+
+void CreateProgramForms() {
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form4);
+}
+
+void SaveScreenshots(const std::string& Directory) {
+  struct stat Info {};
+  if (stat(Directory.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+    throw Exception("no such directory: " + Directory);
+  const std::string Dir = Directory.back() == '/' ? Directory : Directory + "/";
+  int N = 0;
+  for (TCustomForm* Form : {static_cast<TCustomForm*>(Form1), static_cast<TCustomForm*>(Form2),
+                            static_cast<TCustomForm*>(Form3), static_cast<TCustomForm*>(Form4)}) {
+    ++N;
+    Form->Invalidate();
+    Form->PaintPass();
+    std::vector<std::uint8_t> Bytes;
+    Form->Frame()->SaveToStream(Bytes);
+    const std::string Path = Dir + "Form" + std::to_string(N) + ".bmp";
+    std::FILE* File = std::fopen(Path.c_str(), "wb");
+    if (!File) throw Exception("cannot write " + Path);
+    const bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();
+    if (std::fclose(File) != 0 || !Ok) throw Exception("cannot write " + Path);
+  }
+}

@@ -1,0 +1,16 @@
+// What the program does around its windows: registering the classes its
+// layouts name, and rendering the windows to files for --screenshot.
+#pragma once
+
+#include <string>
+
+// Registers every class the four layouts name. Safe to call more than once.
+void RegisterProgramClasses();
+
+// Creates the application's four windows in their order, as the entry
+// routine does (the clip file is read by the main window's creation).
+void CreateProgramForms();
+
+// Paints every window as it looks just after start into Directory as
+// Form1.bmp ... Form4.bmp. Throws Exception with a clear message on failure.
+void SaveScreenshots(const std::string& Directory);

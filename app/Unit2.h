@@ -1,0 +1,36 @@
+// The about window.
+#pragma once
+
+#include "vcl/forms/Forms.h"
+
+class TDfGradient;
+class TLabel;
+class TMemo;
+class TColor95Button;
+
+class TForm2 : public TForm {
+public:
+  explicit TForm2(TComponent* AOwner);
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  TDfGradient* DfGradient1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TDfGradient* DfGradient2 = nullptr;
+  TLabel* Label2 = nullptr;
+  TColor95Button* Color95Button1 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label4 = nullptr;
+  TLabel* Label5 = nullptr;
+  TLabel* Label6 = nullptr;
+  TColor95Button* Color95Button2 = nullptr;
+  TMemo* Memo1 = nullptr;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void Color95Button1Click(TObject* Sender);
+  void Color95Button2Click(TObject* Sender);
+  void DfGradient1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+};
+
+extern TForm2* Form2;

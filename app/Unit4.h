@@ -1,0 +1,30 @@
+// The add-item window, shown modally by the main window's Add button.
+#pragma once
+
+#include "vcl/forms/Forms.h"
+
+class TBI_GradientButton;
+class TBI_PlasmaButton;
+class TLabel;
+class TEdit;
+
+class TForm4 : public TForm {
+public:
+  explicit TForm4(TComponent* AOwner);
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+  TBI_GradientButton* BI_GradientButton1 = nullptr;
+  TBI_GradientButton* BI_GradientButton2 = nullptr;
+  TLabel* Label1 = nullptr;
+  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;
+  TBI_PlasmaButton* BI_PlasmaButton2 = nullptr;
+  TEdit* Edit1 = nullptr;
+
+  void FormCreate(TObject* Sender);
+  void BI_PlasmaButton1Click(TObject* Sender);
+  void BI_PlasmaButton2Click(TObject* Sender);
+  void BI_GradientButton1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+};
+
+extern TForm4* Form4;
