@@ -13,7 +13,9 @@
 #include "controls/colorbtns/APIMan.h"
 #include "controls/colorbtns/ColorBtns.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/core/LayoutText.h"
 #include "vcl/core/Resources.h"
+#include "vcl/core/Streaming.h"
 #include "vcl/forms/Forms.h"
 
 namespace {
@@ -274,6 +276,58 @@ TEST_F(ButtonBench, ClickSoundPlaysOnEveryClick) {
   B->SetCaption("&Go");
   B->Perform(CM_DIALOGCHAR, 'g', 0);
   EXPECT_EQ(Log.Played.size(), 2u);
+}
+
+TEST(ColorButtonLayout, ReadsAndWritesItsProperties) {
+  const char* Text = R"(object Form2: TForm
+  object Color95Button1: TColor95Button
+    Left = 0
+    Top = 208
+    Width = 65
+    Height = 33
+    GroupIndex = 2
+    Down = True
+    Caption = 'Help'
+    Margin = 3
+    Color = clGreen
+    Style = bsGradient
+    Options = [boShowMouseFocus, boRepeatable]
+  end
+end
+)";
+  TForm Form(nullptr);
+  ReadComponent(ParseLayoutText(Text, "test"), Form, "test");
+  auto* B = dynamic_cast<TColor95Button*>(Form.FindComponent("Color95Button1"));
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->Parent(), &Form);
+  EXPECT_TRUE(B->Down());
+  EXPECT_EQ(B->PressState(), bstLatched);
+  EXPECT_EQ(B->Color(), clGreen);
+  EXPECT_EQ(B->ButtonGlyph()->FaceColor(), clGreen) << "Loaded readies the glyph's colour";
+  EXPECT_EQ(B->Style(), bsGradient);
+  EXPECT_EQ(B->Options(), (TButtonOptions{boShowMouseFocus, boRepeatable}));
+  EXPECT_EQ(B->Margin(), 3);
+
+  const std::string Written = WriteLayoutText(WriteComponent(Form));
+  for (const char* Line : {"Color = clGreen", "Style = bsGradient", "Options = [boShowMouseFocus, boRepeatable]",
+                           "Down = True", "Margin = 3"})
+    EXPECT_NE(Written.find(Line), std::string::npos) << Line << " in\n" << Written;
+  for (const char* Absent : {"Layout", "Spacing", "NumGlyphs", "AllowAllUp", "Glyph"})
+    EXPECT_EQ(Written.find(Absent), std::string::npos) << Absent << " in\n" << Written;
+
+  // A glyph strip and its sub-image count travel with the layout.
+  TBitmap Strip(32, 16);
+  Strip.SetPixel(20, 5, clRed);
+  B->SetGlyph(&Strip);
+  ASSERT_EQ(B->NumGlyphs(), 2);
+  const std::string WithGlyph = WriteLayoutText(WriteComponent(Form));
+  TForm Copy(nullptr);
+  ReadComponent(ParseLayoutText(WithGlyph, "copy"), Copy, "copy");
+  auto* C = dynamic_cast<TColor95Button*>(Copy.FindComponent("Color95Button1"));
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->NumGlyphs(), 2);
+  EXPECT_EQ(C->Glyph()->Width(), 32);
+  EXPECT_EQ(C->Glyph()->GetPixel(20, 5), clRed);
 }
 
 // ---- Paint ----
