@@ -198,6 +198,14 @@ TEST_F(BevelButton, GlyphStripImageChosenByState) {
   B->SetGlyph(&Wide);
   EXPECT_EQ(B->GlyphWidth(), 20);
   EXPECT_EQ(B->NumGlyphs(), 0);
+  // A layout fills the glyph's pixels directly; Loaded derives the rest.
+  TBitmap Strip;
+  MakeStrip(Strip, {clRed, clLime, clBlue});
+  B->Glyph()->Assign(&Strip);
+  B->Loaded();
+  EXPECT_EQ(B->NumGlyphs(), 3);
+  EXPECT_EQ(B->GlyphWidth(), 16);
+  EXPECT_EQ(B->GlyphTransparentColor(), clFuchsia | clPaletteRelative);
   B->SetGlyph(nullptr);
   EXPECT_EQ(B->GlyphWidth(), 0);
   EXPECT_TRUE(B->Glyph()->Empty());

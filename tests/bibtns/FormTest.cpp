@@ -9,6 +9,8 @@
 #include "controls/bibtns/bi_btns.h"
 #include "controls/bibtns/bi_procs.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/core/LayoutText.h"
+#include "vcl/core/Streaming.h"
 #include "vcl/forms/Forms.h"
 
 namespace {
@@ -108,6 +110,47 @@ TEST_F(BevelButtonOnForm, AcceleratorKeyClicksTheButton) {
   Application->ProcessMessages();
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(B->State(), bisUp);
+}
+
+TEST_F(BevelButtonOnForm, LayoutReadsAndWritesThePublishedProperties) {
+  RegisterBevelButtons();
+  auto* Menu = new TPopupMenu(Form);
+  Menu->SetName("PopupMenu1");
+  const char* Text =
+      "object Form9: TForm\n"
+      "  object Btn: TBI_GradientButton\n"
+      "    Width = 60\n"
+      "    Height = 20\n"
+      "    LightColor = clWhite\n"
+      "    ShadowColor = 8421504\n"
+      "    DropDownMenu = 'PopupMenu1'\n"
+      "    GrayedInactive = False\n"
+      "    Caption = 'Go'\n"
+      "    Layout = blGlyphTop\n"
+      "    Spacing = 3\n"
+      "    Enabled = False\n"
+      "    Vertical = True\n"
+      "  end\n"
+      "end\n";
+  ReadComponent(ParseLayoutText(Text, "TEST"), *Form, "TEST");
+  auto* B = dynamic_cast<TBI_GradientButton*>(Form->FindComponent("Btn"));
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->LightColor(), clWhite);
+  EXPECT_EQ(B->ShadowColor(), clGray);
+  EXPECT_EQ(B->DropDownMenu(), Menu);
+  EXPECT_FALSE(B->GrayedInactive());
+  EXPECT_EQ(B->Layout(), blGlyphTop);
+  EXPECT_EQ(B->Spacing(), 3);
+  EXPECT_FALSE(B->Enabled());
+  EXPECT_TRUE(static_cast<TControl*>(B)->Enabled());
+  EXPECT_TRUE(B->Vertical());
+
+  const std::string Written = WriteLayoutText(WriteComponent(*Form));
+  for (const char* Line : {"DropDownMenu = 'PopupMenu1'", "GrayedInactive = False", "Layout = blGlyphTop",
+                           "Enabled = False", "Vertical = True", "LightColor = clWhite"})
+    EXPECT_NE(Written.find(Line), std::string::npos) << Line << " in\n" << Written;
+  for (const char* Absent : {"BevelWidth", "Down =", "Flat", "MarkDropDown", "Paint256", "AllowAllUp"})
+    EXPECT_EQ(Written.find(Absent), std::string::npos) << Absent << " in\n" << Written;
 }
 
 }  // namespace
