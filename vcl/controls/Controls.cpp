@@ -114,6 +114,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
+  Destroying_();
   if (GCaptureControl == this) ReleaseCapture();
   if (GMouseControl == this) GMouseControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
@@ -551,6 +552,12 @@ const TClassInfo& TWinControl::StaticClassInfo() {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
+  Destroying_();
+  // The focus leaves without the exit handlers: the control is half gone.
+  if (TWinControl* Root = RootOf(this); Root && Root != this) {
+    TWinControl* Focused = Root->FocusedControl();
+    if (Focused && IsWithin(Focused, this)) Root->FocusControl(nullptr);
+  }
   // The children belong to their owners; they only lose their place here.
   while (!FControls.empty()) RemoveControl(FControls.back());
 }

@@ -50,6 +50,11 @@ void TApplication::FinishCreateForm(TCustomForm* Form) {
   const std::string Resource = Upper(Form->ClassName());
   if (FindResource(Resource)) Protect([&] { Form->ReadLayout(Resource); });
   Form->DoCreate();
+  // A form stored as visible shows once it is made.
+  if (Form->FVisible && !Form->FWindow) {
+    Form->FVisible = false;
+    Protect([&] { Form->Show(); });
+  }
 }
 
 void TApplication::Run() {
@@ -126,6 +131,7 @@ void TApplication::Dispatch(const TBackendEvent& Event) {
       break;
   }
   if (TCustomForm* Form = FindForm(Event.Window)) Form->HandleEvent(Event);
+  if (FEventHook) FEventHook(Event);
 }
 
 void TApplication::SetTitle(const std::string& Value) {

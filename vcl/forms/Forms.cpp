@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "vcl/forms/LayoutHook.h"
+#include "vcl/core/Streaming.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
           .Color("Color", &TControl::Color, &TControl::SetColor, clBtnFace)
           .Add(PropFont())
           .Enum("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, FormStyleIdents(), fsNormal)
-          .Add(PropParentFont())
+          .Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, false)
           .Enum("Position", &TCustomForm::Position, &TCustomForm::SetPosition, PositionIdents(), poDesigned)
           .Boolean("Visible", &TControl::Visible, &TCustomForm::SetVisible, false)
           .Event("OnActivate", &TCustomForm::OnActivate)
@@ -131,12 +131,12 @@ void TCustomForm::SetActiveControl(TWinControl* Value) {
   if (Value && (Value == this || Value->GetParentForm() != this)) return;
   TWinControl* Old = FActiveControl;
   FActiveControl = Value;
-  if (Old) {
+  if (Old && !Old->Destroying()) {
     Old->DoExit();
     if (Old->OnExit) Old->OnExit(Old);
     Old->Invalidate();
   }
-  if (Value && FActiveControl == Value) {
+  if (Value && FActiveControl == Value && !Value->Destroying()) {
     Value->DoEnter();
     if (Value->OnEnter) Value->OnEnter(Value);
     Value->Invalidate();
@@ -285,13 +285,7 @@ void TCustomForm::SetWindowEnabled(bool Value) {
 
 // ---- Life ----
 
-void TCustomForm::ReadLayout(const std::string& ResourceName) {
-  if (!FormLayoutReader()) {
-    // FIXME: reached only while no layout reader is installed.
-    throw Exception("No layout reader for " + ResourceName);
-  }
-  FormLayoutReader()(ResourceName, *this);
-}
+void TCustomForm::ReadLayout(const std::string& ResourceName) { ReadComponentRes(ResourceName, *this); }
 
 void TCustomForm::DoCreate() {
   FCreated = true;

@@ -222,6 +222,10 @@ public:
   bool Protect(const std::function<void()>& Fn);
   using TExceptionHook = std::function<void(const std::string& Message)>;
   void SetExceptionHook(TExceptionHook Hook) { FExceptionHook = std::move(Hook); }
+  // Called with every backend event after it was handled (the hint window
+  // follows the pointer through it).
+  using TEventHook = std::function<void(const TBackendEvent& Event)>;
+  void SetEventHook(TEventHook Hook) { FEventHook = std::move(Hook); }
 
   // The forms, in creation order (created by CreateForm or by code).
   const std::vector<TCustomForm*>& Forms() const { return FForms; }
@@ -245,6 +249,7 @@ private:
   bool FMinimized = false;
   std::vector<TCustomForm*> FMinimizedForms;
   TExceptionHook FExceptionHook;
+  TEventHook FEventHook;
 };
 
 // The screen: its size and the program's forms.

@@ -1,6 +1,0 @@
-#include "vcl/forms/LayoutHook.h"
-
-TLayoutReader& FormLayoutReader() {
-  static TLayoutReader Reader;
-  return Reader;
-}
