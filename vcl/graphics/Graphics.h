@@ -231,6 +231,13 @@ public:
 //
 // Shapes: the right column and the bottom row of a rectangle are excluded; a
 // line's last point is not drawn; a pen n pixels wide draws n-pixel lines.
+// Rectangle, Ellipse and RoundRect outline with the pen and fill the inside
+// with the brush; a solid pen wider than one pixel is centred on the outline,
+// psInsideFrame keeps it inside the rectangle, and with psClear only the
+// pixels inside the one-pixel outline are filled. Ellipses are traced by the
+// midpoint method on the pixel centres of the rectangle (half-axes
+// (X2 - X1 - 1) / 2 and (Y2 - Y1 - 1) / 2), symmetric in both directions.
+// Colours pass through ColorToRGB; stored pixels keep the top byte zero.
 class TCanvas : public TPersistent {
 public:
   TCanvas();
@@ -313,7 +320,9 @@ void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX,
 // Width nested one-pixel frames from the outside in: for each frame the left
 // column (rows Top..Bottom-1) and top row (columns Left..Right-2) in TopColor,
 // then the right column (rows Top..Bottom-1) and bottom row (columns
-// Left..Right-1) in BottomColor. Rect shrinks by one per frame. Sets the pen width to 1.
+// Left..Right-1) in BottomColor. Rect shrinks by one per frame. Sets the pen
+// width to 1 and leaves the pen colour at BottomColor; the frames are drawn
+// whatever the pen's style.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
 
 constexpr unsigned BDR_RAISEDOUTER = 0x0001;
@@ -356,7 +365,11 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // Draws Text in R with the canvas font (and the brush behind it unless the
 // brush is clear); "&" underlines the next character and "&&" shows "&"
 // unless DT_NOPREFIX. With DT_CALCRECT it only measures: R's right and bottom
-// are set to fit the text. Returns the height of the text.
+// are set to fit the text. Returns the height of the text (0 for empty text).
+// Lines break at CR, LF and CR LF unless DT_SINGLELINE, and between words with
+// DT_WORDBREAK; DT_VCENTER and DT_BOTTOM place a single line (DT_SINGLELINE)
+// and are ignored for several lines; DT_EXPANDTABS sets tab stops every eight
+// average character widths; the text is clipped to R unless DT_NOCLIP.
 int DrawText(TCanvas* Canvas, const std::string& Text, TRect& R, unsigned Flags);
 
 // Removes the "&" accelerator marks ("&&" becomes "&").

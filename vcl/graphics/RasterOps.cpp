@@ -1,5 +1,7 @@
 // Ternary raster operations and the block copies built on them (BitBlt,
 // StretchBlt).
+#include <algorithm>
+
 #include "vcl/graphics/Graphics.h"
 #include "vcl/graphics/Raster.h"
 
@@ -46,6 +48,24 @@ TColor ApplyRop(TCopyMode Rop, TColor P, TColor S, TColor D) {
   return R & PixelMask;
 }
 
+namespace {
+
+// Applies Rop to Count pixels of Dest from Src (when the operation reads the
+// source) with a pattern row (or one pattern colour when PatternRow is null).
+void RopRow(TCopyMode Rop, TColor* Dest, const TColor* Src, int Count, const TColor* PatternRow, int PatternX,
+            int PatternW, TColor Pattern) {
+  if (Rop == SRCCOPY) {
+    std::copy_n(Src, Count, Dest);
+    return;
+  }
+  for (int I = 0; I < Count; ++I) {
+    const TColor P = PatternRow != nullptr ? PatternRow[(PatternX + I) % PatternW] : Pattern;
+    Dest[I] = ApplyRop(Rop, P, Src != nullptr ? Src[I] : 0, Dest[I]);
+  }
+}
+
+}  // namespace
+
 void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX, int SY, int SW, int SH,
                 TCopyMode Rop) {
   if (Dest == nullptr || W <= 0 || H <= 0) return;
@@ -58,44 +78,75 @@ void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX,
   // Destination pixels that can change, in canvas coordinates.
   const TRect Area = IntersectRect(Rect(X, Y, X + W, Y + H), D.CanvasClip());
   if (Area.IsEmpty()) return;
+  const int AW = Area.Width();
 
-  // The source is read in full before anything is written, so that a copy
-  // within one bitmap sees the original pixels.
+  // Each destination column and row maps to the source pixel under its centre;
+  // pixels that map outside the source's visible area are left alone.
+  std::vector<int> Cols(static_cast<std::size_t>(AW), 0);
   std::vector<TColor> Block;
-  std::vector<bool> Inside;
+  std::vector<std::uint8_t> RowInside(static_cast<std::size_t>(Area.Height()), 1);
+  std::vector<std::uint8_t> ColInside(static_cast<std::size_t>(AW), 1);
   if (UsesSource) {
     const TCanvasAccess S(*Src);
-    Block.resize(static_cast<std::size_t>(Area.Width()) * static_cast<std::size_t>(Area.Height()));
-    Inside.resize(Block.size());
     const TRect SrcClip = S.Valid() ? S.CanvasClip() : TRect{};
-    std::size_t K = 0;
-    for (int DY = Area.Top; DY < Area.Bottom; ++DY) {
-      const int SYy = SY + static_cast<int>((static_cast<long long>(DY - Y) * 2 + 1) * SH / (2LL * H));
-      for (int DX = Area.Left; DX < Area.Right; ++DX, ++K) {
-        const int SXx = SX + static_cast<int>((static_cast<long long>(DX - X) * 2 + 1) * SW / (2LL * W));
-        Inside[K] = SrcClip.Contains(Point(SXx, SYy));
-        if (Inside[K]) Block[K] = S.Read(SXx, SYy);
+    for (int I = 0; I < AW; ++I) {
+      const long long DX = Area.Left + I - X;
+      const int C = SX + static_cast<int>((DX * 2 + 1) * SW / (2LL * W));
+      Cols[static_cast<std::size_t>(I)] = C;
+      ColInside[static_cast<std::size_t>(I)] = C >= SrcClip.Left && C < SrcClip.Right;
+    }
+    const bool Unscaled = SW == W;
+    const bool AllSourceColumns =
+        std::all_of(ColInside.begin(), ColInside.end(), [](std::uint8_t V) { return V != 0; });
+    // The source is read in full before anything is written, so that a copy
+    // within one bitmap sees the original pixels.
+    Block.resize(static_cast<std::size_t>(AW) * static_cast<std::size_t>(Area.Height()));
+    for (int J = 0; J < Area.Height(); ++J) {
+      const long long DY = Area.Top + J - Y;
+      const int R = SY + static_cast<int>((DY * 2 + 1) * SH / (2LL * H));
+      RowInside[static_cast<std::size_t>(J)] = R >= SrcClip.Top && R < SrcClip.Bottom;
+      if (!RowInside[static_cast<std::size_t>(J)]) continue;
+      const TColor* SrcRow = S.Bitmap()->ScanLine(R + S.Origin().Y) + S.Origin().X;
+      TColor* Out = Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW);
+      if (Unscaled && AllSourceColumns) {
+        std::copy_n(SrcRow + Cols[0], AW, Out);
+        continue;
       }
+      for (int I = 0; I < AW; ++I)
+        if (ColInside[static_cast<std::size_t>(I)]) Out[I] = SrcRow[Cols[static_cast<std::size_t>(I)]];
     }
   }
-  TColor Pattern = 0;
+
   const TBrush* Brush = Dest->Brush();
-  if (Brush->Style() != bsClear) Pattern = PixelColor(Brush->Color());
-  const TBitmap* PatternBitmap = Brush->Bitmap();
-  std::size_t K = 0;
-  for (int DY = Area.Top; DY < Area.Bottom; ++DY)
-    for (int DX = Area.Left; DX < Area.Right; ++DX, ++K) {
-      if (UsesSource && !Inside[K]) continue;
-      TColor P = Pattern;
-      if (PatternBitmap != nullptr && !PatternBitmap->Empty()) {
-        const int PX = ((DX + D.Origin().X) % PatternBitmap->Width() + PatternBitmap->Width()) % PatternBitmap->Width();
-        const int PY =
-            ((DY + D.Origin().Y) % PatternBitmap->Height() + PatternBitmap->Height()) % PatternBitmap->Height();
-        P = PatternBitmap->GetPixel(PX, PY);
-      }
-      const TColor S = UsesSource ? Block[K] : 0;
-      D.Plot(DX, DY, ApplyRop(Rop, P, S, D.Read(DX, DY)));
+  const TColor Pattern = Brush->Style() == bsClear ? 0 : PixelColor(Brush->Color());
+  const TBitmap* PatternBitmap = RopUsesPattern(Rop) ? Brush->Bitmap() : nullptr;
+  if (PatternBitmap != nullptr && PatternBitmap->Empty()) PatternBitmap = nullptr;
+  const bool AllColumns =
+      std::all_of(ColInside.begin(), ColInside.end(), [](std::uint8_t V) { return V != 0; });
+  for (int J = 0; J < Area.Height(); ++J) {
+    if (!RowInside[static_cast<std::size_t>(J)]) continue;
+    const int DevY = Area.Top + J + D.Origin().Y;
+    const int DevX = Area.Left + D.Origin().X;
+    TColor* DestRow = D.Bitmap()->ScanLine(DevY) + DevX;
+    const TColor* SrcRow = UsesSource ? Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW) : nullptr;
+    // The pattern repeats from the target bitmap's origin.
+    const TColor* PatternRow = nullptr;
+    int PatternW = 1, PatternX = 0;
+    if (PatternBitmap != nullptr) {
+      PatternW = PatternBitmap->Width();
+      PatternRow = PatternBitmap->ScanLine(DevY % PatternBitmap->Height());
+      PatternX = DevX % PatternW;
     }
+    if (AllColumns) {
+      RopRow(Rop, DestRow, SrcRow, AW, PatternRow, PatternX, PatternW, Pattern);
+      continue;
+    }
+    for (int I = 0; I < AW; ++I) {
+      if (!ColInside[static_cast<std::size_t>(I)]) continue;
+      RopRow(Rop, DestRow + I, SrcRow != nullptr ? SrcRow + I : nullptr, 1, PatternRow, (PatternX + I) % PatternW,
+             PatternW, Pattern);
+    }
+  }
   CanvasChanged(*Dest);
 }
 

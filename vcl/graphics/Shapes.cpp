@@ -6,6 +6,8 @@
 // shape inset by w; the fill is that inner shape. A solid pen wider than one
 // pixel is centred on the shape's edge, an inside-frame pen stays within it,
 // and without a pen the fill covers only the inside of the one-pixel outline.
+// FIXME: dashed and dotted pens dash lines and polylines only; shape outlines
+// are drawn solid.
 #include <cmath>
 #include <numbers>
 #include <optional>
