@@ -180,3 +180,18 @@ TEST(Shapes, PolygonFillsAndOutlines) {
   EXPECT_EQ(B.GetPixel(3, 3), clBlue);
   EXPECT_EQ(B.GetPixel(7, 3), clWhite);
 }
+
+TEST(Shapes, HugeShapesDrawOnlyTheirVisiblePart) {
+  TBitmap B(20, 20);
+  TCanvas* C = B.Canvas();
+  C->Pen()->SetColor(clRed);
+  C->Brush()->SetColor(clBlue);
+  C->Ellipse(-1000000000, -1000000000, 1000000000, 1000000000);
+  EXPECT_EQ(B.GetPixel(10, 10), clBlue);
+  C->RoundRect(-2000000000, 5, 2000000000, 2000000000, 2000000000, 2000000000);
+  C->Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(B.GetPixel(10, 10), clBlue);
+  C->Pen()->SetWidth(1 << 30);
+  C->Ellipse(2, 2, 8, 8);
+  EXPECT_EQ(B.GetPixel(5, 5), clRed);
+}

@@ -17,129 +17,120 @@
 
 namespace {
 
-// The covered columns of each row, [Left, Right] inclusive; Left > Right
-// marks a row without pixels.
-struct TSpans {
-  int Top = 0;
-  std::vector<std::pair<int, int>> Rows;
-
-  std::optional<std::pair<int, int>> Row(int Y) const {
-    if (Y < Top || Y >= Top + static_cast<int>(Rows.size())) return std::nullopt;
-    const auto& R = Rows[static_cast<std::size_t>(Y - Top)];
-    if (R.first > R.second) return std::nullopt;
-    return R;
-  }
-};
-
 // Boxes larger than this on a side are traced with a closed formula instead
 // of the stepwise tracer (whose exact arithmetic needs the values to stay
-// within the long double mantissa).
+// within the long double mantissa, and whose table grows with the box).
 constexpr int MaxTracedSide = 1 << 15;
 
-// Insets from the left edge, for the rows of the upper half of the ellipse
-// inscribed in a W x H box (row 0 first, through the middle row).
+// Shape coordinates are kept within this range, so that sizes and insets
+// never overflow.
+constexpr int MaxCoordinate = 1 << 29;
+
+// The left inset of each row of the upper half of the ellipse inscribed in a
+// W x H box (row 0 first, through the middle row); the lower half mirrors it.
 //
 // The outline is traced by the midpoint method over the quarter from the top
 // point to the right point, on pixel centres: the half-axes are (W - 1) / 2
 // and (H - 1) / 2, so either may be a half, and the trace then starts half a
 // pixel off the axis. Each traced point is mirrored into the other quarters.
-std::vector<int> EllipseInsets(int W, int H) {
+class TEllipseInsets {
+public:
+  TEllipseInsets(int W, int H)
+      : FRX((W - 1) * Real(0.5)), FRY((H - 1) * Real(0.5)), FFrac(FRX - std::floor(FRX)) {
+    if (W <= MaxTracedSide && H <= MaxTracedSide) Trace((H - 1) / 2 + 1);
+  }
+
+  // The inset of row K from the top (or from the bottom).
+  int operator()(int K) const {
+    if (!FTraced.empty()) return FTraced[static_cast<std::size_t>(K)];
+    // The widest pixel-centre offset within the ellipse on the row.
+    const Real Y = FRY - K;
+    const Real T = FRY > 0 ? std::max<Real>(1 - (Y / FRY) * (Y / FRY), 0) : 1;
+    const Real HalfWidth = std::max(FFrac, FFrac + std::floor(FRX * std::sqrt(T) - FFrac));
+    return static_cast<int>(FRX - HalfWidth);
+  }
+
+private:
   using Real = long double;
-  const Real RX = (W - 1) * Real(0.5);
-  const Real RY = (H - 1) * Real(0.5);
-  const int Rows = (H - 1) / 2 + 1;
-  std::vector<int> Inset(static_cast<std::size_t>(Rows), 0);
 
-  const Real Frac = RX - std::floor(RX);  // 0, or a half when the width is even
-  if (W > MaxTracedSide || H > MaxTracedSide) {
-    // The widest pixel-centre offset within the ellipse on each row.
-    for (int K = 0; K < Rows; ++K) {
-      const Real Y = RY - K;
-      const Real T = RY > 0 ? std::max<Real>(1 - (Y / RY) * (Y / RY), 0) : 1;
-      const Real HalfWidth = std::max(Frac, Frac + std::floor(RX * std::sqrt(T) - Frac));
-      Inset[static_cast<std::size_t>(K)] = static_cast<int>(RX - HalfWidth);
+  void Trace(int Rows) {
+    FTraced.assign(static_cast<std::size_t>(Rows), 0);
+    const Real RX2 = FRX * FRX;
+    const Real RY2 = FRY * FRY;
+    auto F = [&](Real X, Real Y) { return RY2 * X * X + RX2 * Y * Y - RX2 * RY2; };
+    Real X = FFrac;
+    Real Y = FRY;
+    const Real YEnd = FRY - std::floor(FRY);
+    // X only grows, so the last point recorded for a row is its widest.
+    auto Record = [&] { FTraced[static_cast<std::size_t>(static_cast<int>(FRY - Y))] = static_cast<int>(FRX - X); };
+    Record();
+    // Where the slope is shallow, step across and decide whether to step down
+    // by the midpoint below the next column.
+    while ((X + 1) * RY2 < (Y - Real(0.5)) * RX2) {
+      if (F(X + 1, Y - Real(0.5)) >= 0) Y -= 1;
+      X += 1;
+      Record();
     }
-    return Inset;
+    // Where it is steep, step down and decide whether to step across by the
+    // midpoint beside the next row.
+    while (Y > YEnd) {
+      if (F(X + Real(0.5), Y - 1) < 0) X += 1;
+      Y -= 1;
+      Record();
+    }
   }
 
-  const Real RX2 = RX * RX;
-  const Real RY2 = RY * RY;
-  auto F = [&](Real X, Real Y) { return RY2 * X * X + RX2 * Y * Y - RX2 * RY2; };
-  Real X = Frac;
-  Real Y = RY;
-  const Real YEnd = RY - std::floor(RY);
-  // X only grows, so the last point recorded for a row is its widest.
-  auto Record = [&] { Inset[static_cast<std::size_t>(static_cast<int>(RY - Y))] = static_cast<int>(RX - X); };
-  Record();
-  // Where the slope is shallow, step across and decide whether to step down by
-  // the midpoint below the next column.
-  while ((X + 1) * RY2 < (Y - Real(0.5)) * RX2) {
-    if (F(X + 1, Y - Real(0.5)) >= 0) Y -= 1;
-    X += 1;
-    Record();
-  }
-  // Where it is steep, step down and decide whether to step across by the
-  // midpoint beside the next row.
-  while (Y > YEnd) {
-    if (F(X + Real(0.5), Y - 1) < 0) X += 1;
-    Y -= 1;
-    Record();
-  }
-  return Inset;
-}
-
-TSpans EllipseSpans(const TRect& B) {
-  TSpans S;
-  S.Top = B.Top;
-  if (B.IsEmpty()) return S;
-  const std::vector<int> Inset = EllipseInsets(B.Width(), B.Height());
-  S.Rows.resize(static_cast<std::size_t>(B.Height()));
-  for (int K = 0; K < B.Height(); ++K) {
-    const int I = Inset[static_cast<std::size_t>(std::min(K, B.Height() - 1 - K))];
-    S.Rows[static_cast<std::size_t>(K)] = {B.Left + I, B.Right - 1 - I};
-  }
-  return S;
-}
-
-// A rectangle whose corners are rounded by an ellipse of CW x CH pixels.
-TSpans RoundRectSpans(const TRect& B, int CW, int CH) {
-  TSpans S;
-  S.Top = B.Top;
-  if (B.IsEmpty()) return S;
-  CW = std::clamp(CW, 0, B.Width());
-  CH = std::clamp(CH, 0, B.Height());
-  S.Rows.assign(static_cast<std::size_t>(B.Height()), {B.Left, B.Right - 1});
-  if (CW < 2 || CH < 2) return S;
-  const std::vector<int> Inset = EllipseInsets(CW, CH);
-  for (std::size_t K = 0; K < Inset.size(); ++K) {
-    const auto I = Inset[K];
-    S.Rows[K] = {B.Left + I, B.Right - 1 - I};
-    S.Rows[S.Rows.size() - 1 - K] = {B.Left + I, B.Right - 1 - I};
-  }
-  return S;
-}
-
-TSpans RectSpans(const TRect& B) {
-  TSpans S;
-  S.Top = B.Top;
-  if (!B.IsEmpty()) S.Rows.assign(static_cast<std::size_t>(B.Height()), {B.Left, B.Right - 1});
-  return S;
-}
+  Real FRX, FRY, FFrac;
+  std::vector<int> FTraced;
+};
 
 enum class TShape { Rect, Ellipse, RoundRect };
 
-TSpans ShapeSpans(TShape Shape, TRect B, int Inset, int CW, int CH) {
-  InflateRect(B, -Inset, -Inset);
-  switch (Shape) {
-    case TShape::Rect: return RectSpans(B);
-    case TShape::Ellipse: return EllipseSpans(B);
-    case TShape::RoundRect: return RoundRectSpans(B, CW - 2 * Inset, CH - 2 * Inset);
+// The columns a filled shape covers on each row, [Left, Right] inclusive,
+// worked out row by row.
+class TShapeRows {
+public:
+  TShapeRows(TShape Shape, TRect Box, int Inset, int CW, int CH) {
+    InflateRect(Box, -Inset, -Inset);
+    FBox = Box;
+    if (Box.IsEmpty()) return;
+    if (Shape == TShape::Ellipse) {
+      FCorner.emplace(Box.Width(), Box.Height());
+      FCornerH = Box.Height();
+    } else if (Shape == TShape::RoundRect) {
+      // An inset outline keeps its corners parallel to the outer one.
+      const int W = std::clamp(CW - 2 * Inset, 0, Box.Width());
+      const int H = std::clamp(CH - 2 * Inset, 0, Box.Height());
+      if (W >= 2 && H >= 2) {
+        FCorner.emplace(W, H);
+        FCornerH = H;
+      }
+    }
   }
-  return {};
-}
+
+  int Top() const { return FBox.Top; }
+  int Bottom() const { return FBox.Bottom; }
+
+  std::optional<std::pair<int, int>> Row(int Y) const {
+    if (FBox.IsEmpty() || Y < FBox.Top || Y >= FBox.Bottom) return std::nullopt;
+    int Inset = 0;
+    if (FCorner) {
+      // Rows within the corner ellipse's upper or lower half take its insets.
+      const int K = std::min(Y - FBox.Top, FBox.Bottom - 1 - Y);
+      if (K <= (FCornerH - 1) / 2) Inset = (*FCorner)(K);
+    }
+    return std::make_pair(FBox.Left + Inset, FBox.Right - 1 - Inset);
+  }
+
+private:
+  TRect FBox;
+  std::optional<TEllipseInsets> FCorner;
+  int FCornerH = 0;
+};
 
 TRect NormalBox(int X1, int Y1, int X2, int Y2) {
-  return Rect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+  auto C = [](int V) { return std::clamp(V, -MaxCoordinate, MaxCoordinate); };
+  return Rect(C(std::min(X1, X2)), C(std::min(Y1, Y2)), C(std::max(X1, X2)), C(std::max(Y1, Y2)));
 }
 
 // The outline's outer inset (negative: outward) and its width for a pen.
@@ -219,7 +210,8 @@ std::span<const int> DashPattern(TPenStyle Style) {
 void PenLine(const TCanvasAccess& A, const TPen& Pen, TPoint From, TPoint To) {
   if (Pen.Style() == psClear) return;
   const TColor C = PixelColor(Pen.Color());
-  const int W = std::max(1, Pen.Width());
+  // Wider tips than any surface are pointless and would only cost time.
+  const int W = std::clamp(Pen.Width(), 1, 4096);
   if (W > 1) {
     // A square pen tip, centred on the line.
     const int Lo = -(W / 2);
@@ -260,12 +252,12 @@ void DrawShape(TCanvas& Canvas, TShape Shape, const TRect& Box, int CW, int CH,
   const TRect Clip = A.CanvasClip();
 
   const int InnerInset = Pen.Visible ? Pen.Outer + Pen.Width : 1;
-  const TSpans Outer = ShapeSpans(Shape, Box, Pen.Outer, CW, CH);
-  const TSpans Inner = ShapeSpans(Shape, Box, InnerInset, CW, CH);
+  const TShapeRows Outer(Shape, Box, Pen.Outer, CW, CH);
+  const TShapeRows Inner(Shape, Box, InnerInset, CW, CH);
 
   if (!Arc && Brush.Style() != bsClear) {
-    const int Y0 = std::max(Inner.Top, Clip.Top);
-    const int Y1 = std::min(Inner.Top + static_cast<int>(Inner.Rows.size()), Clip.Bottom);
+    const int Y0 = std::max(Inner.Top(), Clip.Top);
+    const int Y1 = std::min(Inner.Bottom(), Clip.Bottom);
     for (int Y = Y0; Y < Y1; ++Y)
       if (auto R = Inner.Row(Y)) A.BrushSpan(R->first, R->second, Y, Brush);
   }
@@ -274,8 +266,8 @@ void DrawShape(TCanvas& Canvas, TShape Shape, const TRect& Box, int CW, int CH,
     // The centre of the shape's box, in pixel coordinates.
     const long double CX = (Box.Left + Box.Right - 1) * 0.5L;
     const long double CY = (Box.Top + Box.Bottom - 1) * 0.5L;
-    const int Y0 = std::max(Outer.Top, Clip.Top);
-    const int Y1 = std::min(Outer.Top + static_cast<int>(Outer.Rows.size()), Clip.Bottom);
+    const int Y0 = std::max(Outer.Top(), Clip.Top);
+    const int Y1 = std::min(Outer.Bottom(), Clip.Bottom);
     for (int Y = Y0; Y < Y1; ++Y) {
       const auto R = Outer.Row(Y);
       if (!R) continue;
