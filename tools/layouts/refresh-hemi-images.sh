@@ -60,5 +60,6 @@ for unit in Unit1 Unit3; do
     fi
     printf '%s\n' "$line" >>"$out"
   done <"$file"
+  chmod 644 "$out"
   mv "$out" "$file"
 done
