@@ -368,7 +368,7 @@ void TControl::WMMouse(TMessage& Message) {
       MouseDown(mbRight, Shift + ssDouble, P.X, P.Y);
       break;
     case WM_RBUTTONUP:
-      // FIXME: a right release over a control with a PopupMenu should show it.
+      // The form shows the PopupMenu once the release has been handled.
       MouseUp(mbRight, Shift, P.X, P.Y);
       break;
     case WM_MBUTTONDOWN:

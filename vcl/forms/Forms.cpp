@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "vcl/controls/Menus.h"
 #include "vcl/core/Streaming.h"
 
 namespace {
@@ -368,6 +369,7 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
     case TBackendEventKind::MouseUp: {
       static constexpr std::uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
       MouseInput(Up[Event.Button], P, Shift);
+      if (Event.Button == pbRight && !GetCaptureControl()) ShowPopupMenu(P);
       break;
     }
     case TBackendEventKind::MouseWheel: {
@@ -417,6 +419,18 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
     case TBackendEventKind::Quit:
       break;
   }
+}
+
+void TCustomForm::ShowPopupMenu(TPoint P) {
+  // The menu of the control under the pointer, or of the nearest parent
+  // that has one.
+  TPoint Local;
+  for (TControl* C = ClientRect().Contains(P) ? FindTarget(P, Local) : nullptr; C; C = C->Parent())
+    if (TPopupMenu* Menu = C->PopupMenu()) {
+      const TPoint S = ClientToScreen(P);
+      Menu->Popup(S.X, S.Y);
+      return;
+    }
 }
 
 void TCustomForm::WindowCaptureChanged(bool Captured) {

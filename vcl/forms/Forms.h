@@ -135,6 +135,7 @@ private:
   void PresentNow();
   void SelectFirst();
   void SetActive(bool Value);
+  void ShowPopupMenu(TPoint P);
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
