@@ -13,13 +13,26 @@ const TIdentMap& ButtonOptionIdents() {
   return Map;
 }
 
+namespace {
+// The timer while it lives. Buttons freed at program end, after the unit has
+// ended, find none and leave it alone.
+TTimer* LiveRepeatTimer = nullptr;
+
+struct TRepeatTimerOwner {
+  std::unique_ptr<TTimer> Timer;
+  TRepeatTimerOwner() : Timer(std::make_unique<TTimer>(nullptr)) {
+    Timer->SetEnabled(false);
+    LiveRepeatTimer = Timer.get();
+  }
+  ~TRepeatTimerOwner() { LiveRepeatTimer = nullptr; }
+  TRepeatTimerOwner(const TRepeatTimerOwner&) = delete;
+  TRepeatTimerOwner& operator=(const TRepeatTimerOwner&) = delete;
+};
+}  // namespace
+
 TTimer* RepeatTimer() {
-  static const std::unique_ptr<TTimer> Timer = [] {
-    auto T = std::make_unique<TTimer>(nullptr);
-    T->SetEnabled(false);
-    return T;
-  }();
-  return Timer.get();
+  static TRepeatTimerOwner Owner;
+  return Owner.Timer.get();
 }
 
 // The repeat timer's handler: a named type, so that a button being destroyed
@@ -48,7 +61,8 @@ TColor95Button::TColor95Button(TComponent* AOwner) : TGraphicControl(AOwner), FG
 }
 
 TColor95Button::~TColor95Button() {
-  if (TTimer* Timer = RepeatTimer(); Timer->OnTimer) {
+  // A timer still bound to this button must not tick into freed memory.
+  if (TTimer* Timer = LiveRepeatTimer; Timer && Timer->OnTimer) {
     const auto* Tick = Timer->OnTimer.Fn().target<TRepeatTick>();
     if (Tick && Tick->Button == this) {
       Timer->SetEnabled(false);
@@ -288,7 +302,9 @@ void TColor95Button::MouseMove(TShiftState Shift, int X, int Y) {
 void TColor95Button::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // The timer stops at every release, also when a handler below throws.
   struct TStopRepeat {
-    ~TStopRepeat() { RepeatTimer()->SetEnabled(false); }
+    ~TStopRepeat() {
+      if (LiveRepeatTimer) LiveRepeatTimer->SetEnabled(false);
+    }
   } StopRepeat;
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (!FTracking) return;

@@ -512,3 +512,17 @@ TEST_F(ButtonOnForm, AltAndTheAcceleratorClickWhenEnabled) {
   Application->ProcessMessages();
   EXPECT_EQ(Clicks, 1);
 }
+
+TEST_F(ButtonOnForm, ButtonFreedWhileRepeatingStopsTheTimer) {
+  Button->SetOptions(Button->Options() + boRepeatable);
+  H->MouseDown(pbLeft, 100 + 20, 50 + 20);
+  Application->ProcessMessages();
+  Wait(600);
+  EXPECT_EQ(Clicks, 2);
+  delete Button;
+  EXPECT_FALSE(RepeatTimer()->Enabled());
+  Wait(300);
+  H->MouseUp(pbLeft, 100 + 20, 50 + 20);
+  Application->ProcessMessages();
+  EXPECT_EQ(Clicks, 2);
+}

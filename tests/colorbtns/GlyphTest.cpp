@@ -193,6 +193,26 @@ TEST(GlyphList, SlotsAreReusedAndTheListNeverShrinks) {
   EXPECT_EQ(L.Count(), 4);
 }
 
+TEST(ImageList, ImagesAreCutOrPaddedToTheListSize) {
+  TImageList L(4, 3);
+  TBitmap Big(6, 6), Small(2, 2), Out;
+  Big.Canvas()->Brush()->SetColor(clRed);
+  Big.Canvas()->FillRect(Rect(0, 0, 6, 6));
+  Small.Canvas()->Brush()->SetColor(clBlue);
+  Small.Canvas()->FillRect(Rect(0, 0, 2, 2));
+  const int A = L.AddEmpty(), B = L.AddEmpty();
+  L.Replace(A, &Big);
+  L.Replace(B, &Small);
+  L.GetBitmap(A, &Out);
+  EXPECT_EQ(Out.Width(), 4);
+  EXPECT_EQ(Out.Height(), 3);
+  EXPECT_EQ(Out.GetPixel(3, 2), clRed);
+  L.GetBitmap(B, &Out);
+  EXPECT_EQ(Out.GetPixel(1, 1), clBlue);
+  EXPECT_EQ(Out.GetPixel(3, 2), clWhite) << "padded with white";
+  EXPECT_THROW(L.Replace(2, &Small), Exception);
+}
+
 // ---- Layout and caption ----
 
 class GlyphLayout : public ::testing::Test {
