@@ -159,6 +159,13 @@ TEST(ButtonFace, PatternResourceIsTheDocumentedDib) {
   EXPECT_EQ((*Data)[14], 4);   // bits per pixel
   EXPECT_EQ((*Data)[104], 0xF0);  // bottom row first
   EXPECT_EQ((*Data)[108], 0x0F);
+  // Read back: a white and black checkerboard, white where x + y is odd.
+  TBitmap B;
+  B.LoadFromResourceName("CLRBTNPATTERN");
+  ASSERT_EQ(B.Width(), 8);
+  ASSERT_EQ(B.Height(), 8);
+  for (int Y = 0; Y < 8; ++Y)
+    for (int X = 0; X < 8; ++X) EXPECT_EQ(B.GetPixel(X, Y), (X + Y) % 2 ? clWhite : clBlack) << X << ", " << Y;
 }
 
 }  // namespace
