@@ -307,3 +307,51 @@ TEST_F(FormsTest, CreateFormSetsTheReferenceBeforeOnCreate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A main form whose handlers log the program's course.
+class TMainForm : public TForm {
+public:
+  explicit TMainForm(TComponent* AOwner) : TForm(AOwner) {
+    OnShow = TNotifyEvent(this, &TMainForm::FormShow);
+    OnDestroy = TNotifyEvent(this, &TMainForm::FormDestroy);
+  }
+  void FormShow(TObject*) { Course.push_back("show"); }
+  void FormDestroy(TObject*) {
+    Course.push_back("destroy");
+    throw Exception("Cannot create file /x/Varnoth.Man");  // reported; the end goes on
+  }
+  static inline std::vector<std::string> Course;
+};
+TMainForm* MainForm = nullptr;
+TForm* OtherForm = nullptr;
+
+TEST_F(FormsTest, RunEndsWhenTheMainFormClosesAndFreesTheForms) {
+  Application->DestroyForms();
+  TMainForm::Course.clear();
+  Application->SetTitle("Pellox");
+  Application->CreateForm(MainForm);
+  Application->CreateForm(OtherForm);
+  EXPECT_EQ(Application->MainForm(), MainForm);
+  H->OnIdle = [&] {
+    // Closing another form only hides it; minimising hides every window.
+    OtherForm->Show();
+    OtherForm->Close();
+    EXPECT_FALSE(OtherForm->Visible());
+    Application->Minimize();
+    EXPECT_TRUE(H->ZOrder().empty());
+    Application->Restore();
+    EXPECT_EQ(H->ZOrder(), std::vector<TWindowId>{MainForm->WindowId()});
+    EXPECT_EQ(H->Window(MainForm->WindowId())->Params.Title, "Pellox");
+    H->CloseWindow(MainForm->WindowId());  // the desktop's close
+    H->OnIdle = nullptr;
+  };
+  Application->Run();
+  EXPECT_EQ(TMainForm::Course, (std::vector<std::string>{"show", "destroy"}));
+  EXPECT_EQ(Reports, std::vector<std::string>{"Cannot create file /x/Varnoth.Man"});
+  EXPECT_TRUE(Application->Forms().empty());
+  EXPECT_TRUE(H->ZOrder().empty());
+}
+
+}  // namespace

@@ -64,6 +64,8 @@ void TApplication::Run() {
   while (!FTerminated && FMainForm) HandleMessage();
   DestroyForms();
   if (Backend()) Backend()->Shutdown();
+  // The program ends here; an application that runs again starts afresh.
+  FTerminated = false;
 }
 
 void TApplication::DestroyForms() {
@@ -137,6 +139,12 @@ void TApplication::Dispatch(const TBackendEvent& Event) {
 void TApplication::SetTitle(const std::string& Value) {
   FTitle = Value;
   if (FMainForm && FMainForm->WindowId() && Backend()) Backend()->SetWindowTitle(FMainForm->WindowId(), Value);
+}
+
+void TApplication::SetIcon(const TBitmap* Value) {
+  FIcon.Assign(Value);
+  if (FMainForm && FMainForm->WindowId() && Backend() && !FIcon.Empty())
+    Backend()->SetWindowIcon(FMainForm->WindowId(), FIcon);
 }
 
 void TApplication::Minimize() {

@@ -83,6 +83,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FHeight = 240;
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FFrame.SetSize(FWidth, FHeight);
+  FInvalid = ClientRect();
   if (Application) Application->AddForm(this);
 }
 
@@ -314,8 +315,10 @@ void TCustomForm::CreateWindowNow() {
   TWindowParams Params;
   Params.Bounds = BoundsRect();
   Params.Flags = WindowFlags();
-  Params.Title = Application && Application->MainForm() == this ? Application->Title() : FText;
+  const bool Main = Application && Application->MainForm() == this;
+  Params.Title = Main ? Application->Title() : FText;
   FWindow = Backend()->CreateWindow(Params);
+  if (Main && !Application->Icon()->Empty()) Backend()->SetWindowIcon(FWindow, *Application->Icon());
 }
 
 void TCustomForm::DestroyWindowNow() {

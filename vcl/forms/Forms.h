@@ -210,6 +210,9 @@ public:
   void SetTitle(const std::string& Value);
   TColor HintColor() const { return FHintColor; }
   void SetHintColor(TColor Value) { FHintColor = Value; }
+  // The program's icon, shown by the desktop for the main window.
+  TBitmap* Icon() { return &FIcon; }
+  void SetIcon(const TBitmap* Value);
 
   // Hides every window of the program; Restore brings them back.
   void Minimize();
@@ -246,6 +249,7 @@ private:
   std::vector<TCustomForm*> FForms;
   std::string FTitle;
   TColor FHintColor = clInfoBk;
+  TBitmap FIcon;
   bool FTerminated = false;
   bool FMinimized = false;
   std::vector<TCustomForm*> FMinimizedForms;
