@@ -181,37 +181,71 @@ void FillRectRings(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& Steps)
 constexpr int MaxTracedSide = 1 << 15;
 
 // The canvas's insets for the upper half of the ellipse in a W x H box, row 0
-// through the middle row. The outline is traced by the midpoint method over
-// the quarter from the top point to the right point, on pixel centres: the
-// half-axes are (W - 1) / 2 and (H - 1) / 2. Here every coordinate is doubled
-// (the half-axes become A = W - 1 and B = H - 1) so that all values are
-// integers; G(x, y) = B^2 x^2 + A^2 y^2 - A^2 B^2 has the sign of the
-// ellipse's implicit function at (x / 2, y / 2).
-void TraceEllipseInsets(int W, int H, int* Inset) {
+// through the middle row, plus Left (the box's left edge: the rows' first
+// columns) into Inset[0 .. (H - 1) / 2].
+//
+// The outline is traced by the midpoint method over the quarter from the top
+// point to the right point, on pixel centres: the half-axes are (W - 1) / 2
+// and (H - 1) / 2. Every coordinate is doubled here (the half-axes become
+// A = W - 1 and B = H - 1) so that all values are integers; G(x, y) =
+// B^2 x^2 + A^2 y^2 - A^2 B^2 has the sign of the ellipse's implicit function
+// at (x / 2, y / 2). Where the slope is shallow the tracer steps across and
+// steps down when the midpoint below the next column lies outside; where it
+// is steep it steps down and steps across when the midpoint beside the next
+// row lies inside. A row's inset comes from its widest traced point.
+void TraceEllipseInsets(int W, int H, int Left, int* Inset) {
   const long long A = W - 1;
   const long long B = H - 1;
   const long long A2 = A * A;
   const long long B2 = B * B;
-  const auto G = [&](long long X, long long Y) { return B2 * X * X + A2 * Y * Y - A2 * B2; };
   long long X = A & 1;  // the half-axis' fraction, doubled
   long long Y = B;
   const long long YEnd = B & 1;
-  // X only grows, so the last point recorded for a row is its widest.
-  const auto Record = [&] { Inset[(B - Y) / 2] = static_cast<int>((A - X) / 2); };
-  Record();
-  // Where the slope is shallow, step across and decide whether to step down
-  // by the midpoint below the next column.
-  while ((X + 2) * B2 < (Y - 1) * A2) {
-    if (G(X + 2, Y - 1) >= 0) Y -= 2;
+  // The shallow part's two tests, kept as differences that change by
+  // additions as x and y step:
+  //   the next midpoint below lies outside: Out = B^2 (x + 2)^2 - A^2 (B^2 - (y - 1)^2) >= 0;
+  //   the slope is steep from here:        Steep = (x + 2) B^2 - (y - 1) A^2 >= 0.
+  long long Out = B2 * (X + 2) * (X + 2) - A2 * (B2 - (Y - 1) * (Y - 1));
+  long long OutAcross = B2 * (4 * X + 12);  // Out's growth for the next step across
+  long long OutDown = A2 * (4 * Y - 8);     // Out's loss for the next step down
+  long long Steep = (X + 2) * B2 - (Y - 1) * A2;
+  const auto StepAcross = [&] {
     X += 2;
-    Record();
-  }
-  // Where it is steep, step down and decide whether to step across by the
-  // midpoint beside the next row.
-  while (Y > YEnd) {
-    if (G(X + 1, Y - 2) < 0) X += 2;
+    Out += OutAcross;
+    OutAcross += 8 * B2;
+    Steep += 2 * B2;
+  };
+  const auto StepDown = [&] {
     Y -= 2;
-    Record();
+    Out -= OutDown;
+    OutDown -= 8 * A2;
+    Steep += 2 * A2;
+  };
+  while (Steep < 0) {
+    if (Out >= 0) {
+      Inset[(B - Y) / 2] = Left + static_cast<int>((A - X) / 2);
+      StepAcross();
+      StepDown();
+    } else {
+      StepAcross();
+    }
+  }
+  Inset[(B - Y) / 2] = Left + static_cast<int>((A - X) / 2);
+  // The steep part's test, G at the midpoint beside the next row, likewise:
+  //   Beside = B^2 (x + 1)^2 + A^2 (y - 2)^2 - A^2 B^2 < 0 steps across too.
+  long long Beside = B2 * (X + 1) * (X + 1) + A2 * (Y - 2) * (Y - 2) - A2 * B2;
+  long long BesideAcross = B2 * (4 * X + 8);  // growth for the next step across
+  long long BesideDown = A2 * (4 * Y - 12);   // loss for the next step down
+  while (Y > YEnd) {
+    if (Beside < 0) {
+      X += 2;
+      Beside += BesideAcross;
+      BesideAcross += 8 * B2;
+    }
+    Y -= 2;
+    Beside -= BesideDown;
+    BesideDown -= 8 * A2;
+    Inset[(B - Y) / 2] = Left + static_cast<int>((A - X) / 2);
   }
 }
 
@@ -223,9 +257,9 @@ long long FloorDiv(long long A, long long B) {
 
 // Concentric ellipses, one pixel write per pixel. All the steps' boxes share
 // one centre, so the picture is symmetric about the middle column and the
-// middle row: each row of the upper half is built once in a buffer (its left
-// half from the steps' left edges, deepest step first, then mirrored) and
-// copied to that row and to its mirror row. Returns false, having drawn
+// middle row: each row of the upper half is built once in a buffer (both
+// halves from the steps' left edges, deepest step first) and copied to that
+// row and to its mirror row. Returns false, having drawn
 // nothing, when a box is too large to trace here.
 bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& Steps) {
   const int L = Steps.LineSize;
@@ -243,24 +277,34 @@ bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& St
   const TRect Vis = Writer.Visible();
   if (Boxes.empty() || Vis.IsEmpty()) return true;
 
-  // The insets of every step's upper half, one table after the other.
-  std::vector<std::size_t> First(Boxes.size());
+  // The first column of each row of every step's upper half, one table
+  // after the other; a step's rows are found at its Offset plus the row.
+  struct TStepRows {
+    std::ptrdiff_t Offset;
+    TColor Color;
+  };
+  std::vector<TStepRows> StepRows(Boxes.size());
   std::size_t Total = 0;
   for (std::size_t I = 0; I < Boxes.size(); ++I) {
-    First[I] = Total;
+    StepRows[I] = {static_cast<std::ptrdiff_t>(Total) - Boxes[I].Top, Steps.Colors[I]};
     Total += static_cast<std::size_t>((Boxes[I].Height() - 1) / 2 + 1);
   }
-  std::vector<int> Insets(Total);
+  std::vector<int> Lefts(Total);
   for (std::size_t I = 0; I < Boxes.size(); ++I)
-    TraceEllipseInsets(Boxes[I].Width(), Boxes[I].Height(), Insets.data() + First[I]);
+    TraceEllipseInsets(Boxes[I].Width(), Boxes[I].Height(), Boxes[I].Left,
+                       Lefts.data() + (StepRows[I].Offset + Boxes[I].Top));
 
   const TRect Outer = Boxes.front();
   const long long MirrorX = static_cast<long long>(Rect.Right) - 1;   // X <-> MirrorX - X
   const long long MirrorY = static_cast<long long>(Rect.Bottom) - 1;  // Y <-> MirrorY - Y
   // Columns up to the middle one: X <= MirrorX - X.
   const int HalfEnd = static_cast<int>(FloorDiv(MirrorX, 2) + 1);
-  std::vector<TColor> Buffer(static_cast<std::size_t>(Outer.Width()));
-  TColor* Row = Buffer.data() - Outer.Left;
+  // The row buffer has Slack pixels on either side: runs are written as whole
+  // blocks of Slack pixels that may reach past their end, over pixels that an
+  // outer step paints afterwards or that are never copied out.
+  constexpr int Slack = 8;
+  std::vector<TColor> Buffer(static_cast<std::size_t>(Outer.Width() + 2 * Slack));
+  TColor* Row = Buffer.data() + Slack - Outer.Left;
   const int Last = static_cast<int>(Boxes.size()) - 1;
 
   for (int Y = Outer.Top; Y <= MirrorY - Y; ++Y) {
@@ -268,19 +312,28 @@ bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& St
     const bool Shown = Y >= Vis.Top && Y < Vis.Bottom;
     const bool Shown2 = Y2 != Y && Y2 >= Vis.Top && Y2 < Vis.Bottom;
     if (!Shown && !Shown2) continue;
-    // The deepest step reaching this row.
+    // From the deepest step reaching this row outwards, each step adds the
+    // columns its span has beyond the deeper ones': [Left, Lo) on the left
+    // and its mirror [Hi, MirrorX - Left + 1) on the right.
     const int Deepest = std::min(Last, static_cast<int>((static_cast<long long>(Y) - Rect.Top - 1) / L));
     int Lo = HalfEnd;
+    int Hi = static_cast<int>(MirrorX - HalfEnd) + 1;
     for (int I = Deepest; I >= 0; --I) {
-      const TRect& Box = Boxes[static_cast<std::size_t>(I)];
-      const int Left = Box.Left + Insets[First[static_cast<std::size_t>(I)] + static_cast<std::size_t>(Y - Box.Top)];
-      if (Left < Lo) {
-        std::fill(Row + Left, Row + Lo, Steps.Colors[static_cast<std::size_t>(I)]);
-        Lo = Left;
+      const TStepRows& Step = StepRows[static_cast<std::size_t>(I)];
+      const int Left = Lefts[static_cast<std::size_t>(Step.Offset + Y)];
+      if (Left >= Lo) continue;
+      const TColor Color = Step.Color;
+      const int Count = Lo - Left;
+      if (Count <= Slack) {
+        std::fill_n(Row + Lo - Slack, Slack, Color);
+        std::fill_n(Row + Hi, Slack, Color);
+      } else {
+        std::fill_n(Row + Left, Count, Color);
+        std::fill_n(Row + Hi, Count, Color);
       }
+      Lo = Left;
+      Hi += Count;
     }
-    const int Hi = static_cast<int>(MirrorX - Lo) + 1;  // the row covers [Lo, Hi)
-    for (int X = HalfEnd; X < Hi; ++X) Row[X] = Row[MirrorX - X];
     const int From = std::max(Lo, Vis.Left);
     const int To = std::min(Hi, Vis.Right);
     if (From >= To) continue;

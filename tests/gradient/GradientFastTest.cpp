@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/gradient/Gradient.h"
 
@@ -127,6 +128,26 @@ TEST(GradientFast, ShapesEqualPaintingStepByStep) {
                 Same = false;
               }
         }
+}
+
+TEST(GradientFast, EverySingleEllipseMatchesTheCanvas) {
+  // A LineSize larger than the rectangle leaves one step: the ellipse of the
+  // whole rectangle, drawn without outline.
+  const std::array<TColor, 2> Colors = {clNavy, clNavy};
+  std::vector<TPoint> Sizes = {{600, 7}, {7, 600}, {513, 200}, {200, 513}, {1001, 64}};
+  for (int H = 2; H <= 40; ++H)
+    for (int W = 2; W <= 40; ++W) Sizes.push_back({W, H});
+  for (const TPoint Size : Sizes) {
+    const int W = Size.X, H = Size.Y;
+    TBitmap Fast(W, H), Slow(W, H);
+    DrawEllipseGradient(Fast.Canvas(), Rect(0, 0, W, H), Colors, 1, 1000);
+    Slow.Canvas()->Pen()->SetStyle(psClear);
+    Slow.Canvas()->Brush()->SetColor(clNavy);
+    Slow.Canvas()->Ellipse(Rect(0, 0, W, H));
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X)
+        ASSERT_EQ(Fast.GetPixel(X, Y), Slow.GetPixel(X, Y)) << W << "x" << H << " at " << X << "," << Y;
+  }
 }
 
 TEST(GradientFast, ACanvasMadeOnABitmapDrawsOverAllOfIt) {
