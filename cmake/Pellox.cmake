@@ -53,12 +53,14 @@ function(pellox_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PELLOX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# pellox_embed_layouts(TARGET NAME1 FILE1 [NAME2 FILE2 ...])
+# pellox_embed_layouts(TARGET NAME1 FILE1 [NAME2 FILE2 ...] [RESOURCES NAME FILE ...])
 # Converts each layout FILE (text or binary form) to the binary form with
 # layoutconv at build time and embeds it into TARGET as the resource NAME
-# ("TFORM1"). Call it in the folder that defines TARGET.
+# ("TFORM1"). Files after RESOURCES are embedded as they are, in the same
+# generated file. Call it in the folder that defines TARGET.
 function(pellox_embed_layouts target)
-  set(args ${ARGN})
+  cmake_parse_arguments(ARG "" "" "RESOURCES" ${ARGN})
+  set(args ${ARG_UNPARSED_ARGUMENTS})
   list(LENGTH args n)
   math(EXPR odd "${n} % 2")
   if(n EQUAL 0 OR odd)
@@ -81,5 +83,5 @@ function(pellox_embed_layouts target)
       VERBATIM)
     list(APPEND resources ${lname} "${out}")
   endforeach()
-  pellox_embed_resources(${target} ${resources})
+  pellox_embed_resources(${target} ${resources} ${ARG_RESOURCES})
 endfunction()
