@@ -1,4 +1,4 @@
-// The gradient description, the colour walker, DrawGradient and the band fills.
+// The gradient description, the colour walker, DrawGradient and the band fill.
 #include "controls/gradient/Gradient.h"
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "controls/gradient/ColorMan.h"
-#include "controls/gradient/DrawMan.h"
 
 const TIdentMap& GradientStyleIdents() {
   static const TIdentMap Map = {
@@ -178,18 +177,4 @@ void FillLinearGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TCol
     P += LineSize;
     Walker.Advance(P);
   }
-}
-
-void DrawLineGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
-                      TDirection Direction, int LineSize) {
-  // The bands are computed once in a strip 8 pixels thick and tiled along
-  // their direction.
-  constexpr int StripThickness = 8;
-  const int W = Rect.Right - Rect.Left;
-  const int H = Rect.Bottom - Rect.Top;
-  if (W < 0 || H < 0) return;
-  TBitmap Strip(Direction == diVertical ? W : StripThickness, Direction == diVertical ? StripThickness : H);
-  FillLinearGradient(Strip.Canvas(), ::Rect(0, 0, Strip.Width(), Strip.Height()), Colors, ColorCount, Direction,
-                     LineSize);
-  TileBitmap(Canvas, &Strip, Rect);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/gradient/DrawMan.h"
 #include "controls/gradient/Gradient.h"
 
 namespace {
@@ -128,6 +129,46 @@ TEST(GradientFast, ShapesEqualPaintingStepByStep) {
                 Same = false;
               }
         }
+}
+
+// The line style as described: a strip 8 pixels thick filled with bands,
+// tiled over the rectangle.
+void ReferenceLines(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
+                    TDirection Direction, int LineSize) {
+  const bool Vertical = Direction == diVertical;
+  TBitmap Strip(Vertical ? Rect.Width() : 8, Vertical ? 8 : Rect.Height());
+  FillLinearGradient(Strip.Canvas(), ::Rect(0, 0, Strip.Width(), Strip.Height()), Colors, ColorCount, Direction,
+                     LineSize);
+  TileBitmap(Canvas, &Strip, Rect);
+}
+
+TEST(GradientFast, LinesEqualTheTiledStrip) {
+  const std::array<TColor, 5> Colors = {clYellow, RGB(255, 128, 64), RGB(206, 103, 0), RGB(0, 0, 64),
+                                        RGB(90, 10, 200)};
+  const TCase Cases[] = {
+      {30, 19, Rect(0, 0, 30, 19), {}, {}, false},
+      {17, 41, Rect(0, 0, 17, 41), {}, {}, false},
+      {60, 50, Rect(7, 4, 57, 47), {}, {}, false},
+      {40, 30, Rect(-3, -5, 71, 53), {}, {}, false},
+      {80, 60, Rect(0, 0, 50, 41), Point(13, 9), Rect(3, 2, 45, 40), false},
+  };
+  for (const TCase& C : Cases)
+    for (TCopyMode Mode : {SRCCOPY, SRCINVERT})
+      for (TDirection Direction : {diHorizonal, diVertical})
+        for (int ColorCount : {0, 1, 2, 4})
+          for (int LineSize : {1, 2, 3, 7}) {
+            TTarget Fast(C.W, C.H, C.Origin, C.Clip, false);
+            TTarget Slow(C.W, C.H, C.Origin, C.Clip, false);
+            Fast.Canvas->SetCopyMode(Mode);
+            Slow.Canvas->SetCopyMode(Mode);
+            DrawLineGradient(Fast.Canvas, C.Rect, Colors, ColorCount, Direction, LineSize);
+            ReferenceLines(Slow.Canvas, C.Rect, Colors, ColorCount, Direction, LineSize);
+            for (int Y = 0; Y < C.H; ++Y)
+              for (int X = 0; X < C.W; ++X)
+                ASSERT_EQ(Fast.Bitmap->GetPixel(X, Y), Slow.Bitmap->GetPixel(X, Y))
+                    << (Direction == diVertical ? "vertical " : "horizontal ") << Describe(C, ColorCount, LineSize)
+                    << " copy mode " << std::hex << Mode << " at " << std::dec << X << "," << Y;
+          }
 }
 
 TEST(GradientFast, EverySingleEllipseMatchesTheCanvas) {

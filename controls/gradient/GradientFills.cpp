@@ -1,14 +1,17 @@
-// The shape styles of the gradient: concentric rectangles, ellipses and
-// custom steps.
+// The fills of the gradient styles: the line strip, concentric rectangles,
+// ellipses and custom steps.
 //
-// Painted step by step, each step would cover the middle of the previous one:
-// a 1920 x 1080 rectangle with LineSize 1 has 540 steps and the middle pixels
-// would be written 540 times. The rectangle and ellipse fills here find, for
-// every pixel, the last step that covers it and write each pixel once, which
-// gives exactly the pixels of painting the steps one after the other.
+// Painted step by step, each shape step would cover the middle of the
+// previous one: a 1920 x 1080 rectangle with LineSize 1 has 540 steps and the
+// middle pixels would be written 540 times. The rectangle and ellipse fills
+// here find, for every pixel, the last step that covers it and write each
+// pixel once, which gives exactly the pixels of painting the steps one after
+// the other. The line style writes its rows straight from the strip's colours
+// where a plain copy would give the same.
 #include <algorithm>
 #include <vector>
 
+#include "controls/gradient/DrawMan.h"
 #include "controls/gradient/Gradient.h"
 
 namespace {
@@ -79,7 +82,10 @@ public:
   TRunWriter(const TRunWriter&) = delete;
   TRunWriter& operator=(const TRunWriter&) = delete;
 
+  // Fills write the brush's solid colour: a pattern brush fills through the canvas.
   static bool Usable(TCanvas* Canvas) { return Canvas->Target() && !Canvas->Brush()->Bitmap(); }
+  // Plain copies write the source's pixels: any other copy mode goes through the canvas.
+  static bool UsableForCopies(TCanvas* Canvas) { return Canvas->Target() && Canvas->CopyMode() == SRCCOPY; }
 
   // The visible part of the canvas, in canvas coordinates.
   const TRect& Visible() const { return FVisible; }
@@ -343,7 +349,65 @@ bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& St
   return true;
 }
 
+// ---- Lines ----
+
+// The colour of every pixel of a strip Extent pixels long filled with bands,
+// as FillLinearGradient fills the strip (0 .. Extent) along its length.
+std::vector<TColor> StripColors(int Extent, std::span<const TColor> Colors, int ColorCount, int LineSize) {
+  if (LineSize < 1) LineSize = 1;
+  if (ColorCount < 1) ColorCount = 3;
+  std::vector<TColor> Strip(static_cast<std::size_t>(Extent));
+  TGradientWalker Walker(Colors, ColorCount, Extent / ColorCount, LineSize);
+  for (long long P = 0; P < Extent; P += LineSize) {
+    const long long End = std::min<long long>(P + LineSize, Extent);
+    std::fill(Strip.begin() + P, Strip.begin() + End, Walker.Color());
+    Walker.Advance(P + LineSize);
+  }
+  return Strip;
+}
+
+// The line style with plain copies: the strip's colours go straight to the
+// rows (horizontal bands) or to every row (vertical bands).
+void WriteLineRows(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
+                   TDirection Direction, int LineSize) {
+  TRunWriter Writer(Canvas);
+  const TRect Area = IntersectRect(Rect, Writer.Visible());
+  if (Area.IsEmpty()) return;
+  if (Direction == diHorizonal) {
+    const std::vector<TColor> Strip = StripColors(Rect.Height(), Colors, ColorCount, LineSize);
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+      TColor* Row = Writer.Row(Y);
+      std::fill(Row + Area.Left, Row + Area.Right, Strip[static_cast<std::size_t>(Y - Rect.Top)]);
+    }
+  } else {
+    const std::vector<TColor> Strip = StripColors(Rect.Width(), Colors, ColorCount, LineSize);
+    const TColor* Source = Strip.data() - Rect.Left;
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+      std::copy(Source + Area.Left, Source + Area.Right, Writer.Row(Y) + Area.Left);
+  }
+}
+
 }  // namespace
+
+void DrawLineGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
+                      TDirection Direction, int LineSize) {
+  const int W = Rect.Right - Rect.Left;
+  const int H = Rect.Bottom - Rect.Top;
+  if (W < 0 || H < 0) return;
+  // Every pixel of Rect is a copy of the strip's pixel in its row (or
+  // column): with plain copies the strip's colours can be written directly.
+  if (TRunWriter::UsableForCopies(Canvas) && !Colors.empty()) {
+    WriteLineRows(Canvas, Rect, Colors, ColorCount, Direction, LineSize);
+    return;
+  }
+  // The bands are computed once in a strip 8 pixels thick and tiled along
+  // their direction.
+  constexpr int StripThickness = 8;
+  TBitmap Strip(Direction == diVertical ? W : StripThickness, Direction == diVertical ? StripThickness : H);
+  FillLinearGradient(Strip.Canvas(), ::Rect(0, 0, Strip.Width(), Strip.Height()), Colors, ColorCount, Direction,
+                     LineSize);
+  TileBitmap(Canvas, &Strip, Rect);
+}
 
 void DrawRectGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
                       int LineSize) {
