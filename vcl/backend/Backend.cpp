@@ -6,17 +6,17 @@
 #include "vcl/backend/SdlBackend.h"
 
 namespace {
-std::unique_ptr<TBackend>& Installed() {
-  static std::unique_ptr<TBackend> Value;
-  return Value;
-}
+// A plain pointer, constant-initialised: the backend stays reachable by the
+// static objects that go at program end (the application and its forms),
+// whatever their order.
+TBackend* GBackend = nullptr;
 }  // namespace
 
-TBackend* Backend() { return Installed().get(); }
+TBackend* Backend() { return GBackend; }
 
 std::unique_ptr<TBackend> InstallBackend(std::unique_ptr<TBackend> Value) {
-  std::unique_ptr<TBackend> Old = std::move(Installed());
-  Installed() = std::move(Value);
+  std::unique_ptr<TBackend> Old(GBackend);
+  GBackend = Value.release();
   return Old;
 }
 

@@ -6,10 +6,11 @@
 #include "vcl/backend/Backend.h"
 
 namespace {
-// Every timer of the program; they run on the application's clock.
+// Every timer of the program; they run on the application's clock. The list
+// outlives every static object, since timers may go as late as those do.
 std::vector<TTimer*>& Timers() {
-  static std::vector<TTimer*> List;
-  return List;
+  static auto* List = new std::vector<TTimer*>;
+  return *List;
 }
 
 std::uint64_t ClockNow() { return Backend() ? Backend()->Now() : 0; }

@@ -23,7 +23,14 @@ TApplication* Application = &TheApplication();
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
-TApplication::~TApplication() { DestroyForms(); }
+TApplication::~TApplication() {
+  DestroyForms();
+  // The components left (the hint manager, timers) may turn to the
+  // application as they go: free them while it is whole, then let go of the
+  // program-wide reference.
+  DestroyComponents();
+  if (Application == this) Application = nullptr;
+}
 
 void TApplication::Initialize() {
   if (!Backend()) InstallBackend(CreateDefaultBackend());
