@@ -19,10 +19,18 @@ int ToInt(Real X) {
   if (X <= static_cast<Real>(INT_MIN)) return INT_MIN;
   return static_cast<int>(X);
 }
-// Nearest integer, ties to even (the default rounding mode).
-int Round(Real X) { return ToInt(std::nearbyint(X)); }
+// Nearest integer, ties to even. llrint rounds in the current mode, which is
+// never changed from the default (to nearest, ties to even); it is much
+// cheaper than nearbyint, which has to keep the inexact flag untouched.
+int Round(Real X) {
+  if (!(X > static_cast<Real>(INT_MIN) && X < static_cast<Real>(INT_MAX))) return ToInt(X);
+  return static_cast<int>(std::llrint(X));
+}
 int Ceil(Real X) { return ToInt(std::ceil(X)); }
 int Floor(Real X) { return ToInt(std::floor(X)); }
+
+// Floor(N / 2) for any integer N.
+int FloorHalf(int N) { return N >= 0 ? N / 2 : -((1 - N) / 2); }
 
 int ClampByte(long long C) { return C < 0 ? 0 : (C > 255 ? 255 : static_cast<int>(C)); }
 
@@ -269,9 +277,10 @@ private:
         Gx = Floor(std::atan2(static_cast<Real>(P3), -static_cast<Real>(P1)) * (Cw - 1) * InvPi);
         Gy = Floor(std::atan2(static_cast<Real>(P3), -static_cast<Real>(P2)) * (Gh - 1) * InvPi);
       } else {
-        // The cell is centred on the control.
-        Gx = Floor(Cw * 0.5L + X - Hx);
-        Gy = Floor(Gh * 0.5L + Y - Hy);
+        // The cell is centred on the control: Floor(cw / 2 + x - W / 2), taken
+        // exactly in integers as Floor((cw + 2x - W) / 2).
+        Gx = FloorHalf(Cw + 2 * X - W);
+        Gy = FloorHalf(Gh + 2 * Y - H);
       }
       if (Gx >= 0 && Gx < Cw && Gy >= 0 && Gy < Gh) {
         // A cell reaching past the strip reads 0xFFFFFFFF: opaque white.

@@ -11,6 +11,7 @@
 #include "controls/hemibtn/Hemibtn.h"
 #include "vcl/core/LayoutText.h"
 #include "vcl/core/Streaming.h"
+#include "vcl/forms/Forms.h"
 
 namespace {
 
@@ -324,6 +325,41 @@ TEST_F(HemibtnTest, Groups) {
   A->SetDown(true);
   B->SetDown(true);
   EXPECT_TRUE(A->Down());
+}
+
+// ---- Painting ----
+
+TEST_F(HemibtnTest, PaintBlendsTheImageThroughTheMask) {
+  TForm Form(nullptr);
+  Form.SetBorderStyle(bsNone);
+  Form.SetBounds(0, 0, 30, 30);
+  Form.SetColor(clBlue);
+  auto* B = Make(&Form);
+  B->SetParent(&Form);
+  B->SetBounds(5, 5, 17, 17);
+  const TBitmap& Frame = *Form.Frame();
+  for (bool Down : {false, true, false}) {
+    B->SetDown(Down);
+    Form.Invalidate();
+    Form.PaintPass();
+    const TBitmap& Img = Down ? *B->ImageIn() : *B->ImageOut();
+    // Where the mask is black the image shows, elsewhere what lies beneath.
+    const struct {
+      int X, Y;
+      TColor Expected;
+    } Pixels[] = {{0, 0, clBlue},           {16, 16, clBlue},          {5, 0, clBlue},
+                  {6, 0, Img.GetPixel(6, 0)}, {8, 8, Img.GetPixel(8, 8)}, {0, 8, Img.GetPixel(0, 8)},
+                  {16, 10, Img.GetPixel(16, 10)}, {1, 3, clBlue},       {14, 14, clBlue}};  // ring spill hidden
+    for (const auto& P : Pixels)
+      EXPECT_EQ(Frame.GetPixel(5 + P.X, 5 + P.Y), P.Expected) << "Down " << Down << " at " << P.X << ", " << P.Y;
+    // Outside the button nothing changed.
+    EXPECT_EQ(Frame.GetPixel(4, 13), clBlue);
+  }
+  // Pressing repaints at once, over the previous picture: the corners keep
+  // what lies beneath.
+  B->SetDown(true);
+  EXPECT_EQ(Frame.GetPixel(5 + 8, 5 + 8), B->ImageIn()->GetPixel(8, 8));
+  EXPECT_EQ(Frame.GetPixel(5, 5), clBlue);
 }
 
 // ---- Stored values ----
