@@ -9,6 +9,8 @@
 // the other. The line style writes its rows straight from the strip's colours
 // where a plain copy would give the same.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "controls/gradient/DrawMan.h"
@@ -255,17 +257,10 @@ void TraceEllipseInsets(int W, int H, int Left, int* Inset) {
   }
 }
 
-// a div b rounded toward minus infinity.
-long long FloorDiv(long long A, long long B) {
-  const long long Q = A / B;
-  return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
-}
-
 // Concentric ellipses, one pixel write per pixel. All the steps' boxes share
 // one centre, so the picture is symmetric about the middle column and the
-// middle row: each row of the upper half is built once in a buffer (both
-// halves from the steps' left edges, deepest step first) and copied to that
-// row and to its mirror row. Returns false, having drawn
+// middle row: each row of the upper half is built once, from the steps' left
+// edges, and copied to its mirror row. Returns false, having drawn
 // nothing, when a box is too large to trace here.
 bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& Steps) {
   const int L = Steps.LineSize;
@@ -287,12 +282,13 @@ bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& St
   // after the other; a step's rows are found at its Offset plus the row.
   struct TStepRows {
     std::ptrdiff_t Offset;
-    TColor Color;
+    std::array<TColor, 8> Block;  // the step's colour, as many times as a short run takes
   };
   std::vector<TStepRows> StepRows(Boxes.size());
   std::size_t Total = 0;
   for (std::size_t I = 0; I < Boxes.size(); ++I) {
-    StepRows[I] = {static_cast<std::ptrdiff_t>(Total) - Boxes[I].Top, Steps.Colors[I]};
+    StepRows[I].Offset = static_cast<std::ptrdiff_t>(Total) - Boxes[I].Top;
+    StepRows[I].Block.fill(Steps.Colors[I]);
     Total += static_cast<std::size_t>((Boxes[I].Height() - 1) / 2 + 1);
   }
   std::vector<int> Lefts(Total);
@@ -303,14 +299,11 @@ bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& St
   const TRect Outer = Boxes.front();
   const long long MirrorX = static_cast<long long>(Rect.Right) - 1;   // X <-> MirrorX - X
   const long long MirrorY = static_cast<long long>(Rect.Bottom) - 1;  // Y <-> MirrorY - Y
-  // Columns up to the middle one: X <= MirrorX - X.
-  const int HalfEnd = static_cast<int>(FloorDiv(MirrorX, 2) + 1);
-  // The row buffer has Slack pixels on either side: runs are written as whole
-  // blocks of Slack pixels that may reach past their end, over pixels that an
-  // outer step paints afterwards or that are never copied out.
-  constexpr int Slack = 8;
-  std::vector<TColor> Buffer(static_cast<std::size_t>(Outer.Width() + 2 * Slack));
-  TColor* Row = Buffer.data() + Slack - Outer.Left;
+  // Rows wholly visible are built in place; others in a buffer, then copied.
+  std::vector<TColor> Buffer(static_cast<std::size_t>(Outer.Width()));
+  TColor* const BufferRow = Buffer.data() - Outer.Left;
+  const bool AllColumnsShown = Outer.Left >= Vis.Left && Outer.Right <= Vis.Right;
+  constexpr int Block = static_cast<int>(std::tuple_size_v<decltype(TStepRows::Block)>);
   const int Last = static_cast<int>(Boxes.size()) - 1;
 
   for (int Y = Outer.Top; Y <= MirrorY - Y; ++Y) {
@@ -318,32 +311,43 @@ bool WriteEllipseSteps(TCanvas* Canvas, const TRect& Rect, const TShapeSteps& St
     const bool Shown = Y >= Vis.Top && Y < Vis.Bottom;
     const bool Shown2 = Y2 != Y && Y2 >= Vis.Top && Y2 < Vis.Bottom;
     if (!Shown && !Shown2) continue;
-    // From the deepest step reaching this row outwards, each step adds the
-    // columns its span has beyond the deeper ones': [Left, Lo) on the left
-    // and its mirror [Hi, MirrorX - Left + 1) on the right.
+    const bool InPlace = Shown && AllColumnsShown;
+    TColor* const Row = InPlace ? Writer.Row(Y) : BufferRow;
+    // The steps' spans share their middle, so each holds the deeper ones or
+    // lies within them. From the outermost step reaching this row inwards,
+    // each paints the columns of its span that the next step leaves: [Left,
+    // Next) and its mirror. A short run is written as a whole block, which
+    // stays inside the step's own span; deeper steps paint over the rest.
     const int Deepest = std::min(Last, static_cast<int>((static_cast<long long>(Y) - Rect.Top - 1) / L));
-    int Lo = HalfEnd;
-    int Hi = static_cast<int>(MirrorX - HalfEnd) + 1;
-    for (int I = Deepest; I >= 0; --I) {
+    int Left = Lefts[static_cast<std::size_t>(StepRows[0].Offset + Y)];
+    int Lo = Left;
+    for (int I = 0;; ++I) {
       const TStepRows& Step = StepRows[static_cast<std::size_t>(I)];
-      const int Left = Lefts[static_cast<std::size_t>(Step.Offset + Y)];
-      if (Left >= Lo) continue;
-      const TColor Color = Step.Color;
-      const int Count = Lo - Left;
-      if (Count <= Slack) {
-        std::fill_n(Row + Lo - Slack, Slack, Color);
-        std::fill_n(Row + Hi, Slack, Color);
-      } else {
-        std::fill_n(Row + Left, Count, Color);
-        std::fill_n(Row + Hi, Count, Color);
+      const int Hi = static_cast<int>(MirrorX - Left) + 1;  // the span is [Left, Hi)
+      if (I == Deepest) {
+        std::fill(Row + Left, Row + Hi, Step.Block[0]);
+        break;
       }
-      Lo = Left;
-      Hi += Count;
+      const int Next = Lefts[static_cast<std::size_t>(StepRows[static_cast<std::size_t>(I) + 1].Offset + Y)];
+      if (Next > Left) {
+        const int Count = Next - Left;
+        if (Count <= Block && Hi - Left >= 2 * Block) {
+          std::memcpy(Row + Left, Step.Block.data(), sizeof Step.Block);
+          std::memcpy(Row + Hi - Block, Step.Block.data(), sizeof Step.Block);
+        } else {
+          std::fill_n(Row + Left, Count, Step.Block[0]);
+          std::fill_n(Row + Hi - Count, Count, Step.Block[0]);
+        }
+      }
+      Left = Next;
+      Lo = std::min(Lo, Left);
     }
+    // The row covers [Lo, Hi).
+    const int Hi = static_cast<int>(MirrorX - Lo) + 1;
     const int From = std::max(Lo, Vis.Left);
     const int To = std::min(Hi, Vis.Right);
     if (From >= To) continue;
-    if (Shown) std::copy(Row + From, Row + To, Writer.Row(Y) + From);
+    if (Shown && !InPlace) std::copy(Row + From, Row + To, Writer.Row(Y) + From);
     if (Shown2) std::copy(Row + From, Row + To, Writer.Row(Y2) + From);
   }
   return true;
