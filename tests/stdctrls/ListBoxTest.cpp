@@ -129,7 +129,7 @@ TEST_F(ListFixture, ScrollBarAndWheelScroll) {
   EXPECT_EQ(List->TopIndex(), 1);
   Window.Click(195, 78);  // the track below the thumb: a page, clamped at the end
   EXPECT_EQ(List->TopIndex(), 3);
-  List->Perform(WM_MOUSEWHEEL, static_cast<std::intptr_t>(120) << 16, 0);
+  List->Perform(WM_MOUSEWHEEL, 120, 0);
   EXPECT_EQ(List->TopIndex(), 0);
   List->SetFocus();
   Window.Key(VK_END);

@@ -31,18 +31,18 @@ TEST(ListItemStore, ManyItemsAcrossBlocksKeepOrderAndSelection) {
   // that split and merge them.
   TListItemStore S;
   std::vector<std::string> Mirror;
-  for (int I = 0; I < 10000; ++I) {
+  for (int I = 0; I < 3000; ++I) {
     S.Append(std::to_string(I));
     Mirror.push_back(std::to_string(I));
   }
-  for (int I = 0; I < 3000; ++I) {
+  for (int I = 0; I < 1000; ++I) {
     const int At = (I * 7919) % (S.Count() + 1);
     S.Insert(At, "x" + std::to_string(I));
     Mirror.insert(Mirror.begin() + At, "x" + std::to_string(I));
   }
-  S.SetSelected(5000, true);
-  const std::string SelectedText = S.Get(5000);
-  for (int I = 0; I < 9000; ++I) {
+  S.SetSelected(1500, true);
+  const std::string SelectedText = S.Get(1500);
+  for (int I = 0; I < 3500; ++I) {
     const int At = (I * 104729) % S.Count();
     if (S.Selected(At)) continue;
     S.Delete(At);

@@ -478,10 +478,10 @@ void TListBox::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 
 void TListBox::WndProc(TMessage& Message) {
   if (Message.Msg == WM_MOUSEWHEEL) {
-    // The wheel turn is in the high word of WParam, 120 per notch; a notch
+    // WParam is the wheel's turn, 120 per notch away from the user; a notch
     // scrolls three rows.
-    const auto Delta = static_cast<std::int16_t>((static_cast<std::uintptr_t>(Message.WParam) >> 16) & 0xFFFF);
-    ScrollBy(-Delta * 3 / 120);
+    const long long Delta = Message.WParam;
+    ScrollBy(static_cast<int>(-Delta * 3 / 120));
     Message.Result = 1;
     return;
   }

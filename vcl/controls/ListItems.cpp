@@ -10,8 +10,11 @@ namespace {
 
 // Blocks are split at MaxBlock items; appending starts a new block instead,
 // so a list filled in order keeps full blocks.
-constexpr std::size_t MaxBlock = 2048;
+constexpr std::size_t MaxBlock = 1024;
 constexpr std::size_t MinBlock = MaxBlock / 8;
+// A sort leaves room in every block, so that items added to the sorted list
+// rarely split one.
+constexpr std::size_t SortedFill = MaxBlock * 3 / 4;
 
 }  // namespace
 
@@ -56,7 +59,7 @@ void TListItemStore::Insert(int Index, const std::string& Text) {
   TItem Item{Text, MakeKey(Text), false};
   if (FBlocks.empty() || (I == FCount && FBlocks.back().Items.size() >= MaxBlock)) {
     FBlocks.emplace_back();
-    FBlocks.back().Items.reserve(MaxBlock);
+    FBlocks.back().Items.reserve(MaxBlock + 1);
     FStarts.push_back(FCount);
   }
   std::size_t B, Offset;
@@ -73,7 +76,7 @@ void TListItemStore::Insert(int Index, const std::string& Text) {
   if (Items.size() > MaxBlock) {
     // Split the block in two halves.
     TBlock Upper;
-    Upper.Items.reserve(MaxBlock);
+    Upper.Items.reserve(MaxBlock + 1);
     const std::size_t Half = Items.size() / 2;
     std::move(Items.begin() + static_cast<std::ptrdiff_t>(Half), Items.end(), std::back_inserter(Upper.Items));
     Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(Half), Items.end());
@@ -179,12 +182,12 @@ void TListItemStore::Sort() {
     return A.Index < B.Index;  // equal keys keep their order
   });
   Clear();
-  FBlocks.reserve(Refs.size() / MaxBlock + 1);
-  FStarts.reserve(Refs.size() / MaxBlock + 1);
+  FBlocks.reserve(Refs.size() / SortedFill + 1);
+  FStarts.reserve(Refs.size() / SortedFill + 1);
   for (const TRef& R : Refs) {
-    if (FBlocks.empty() || FBlocks.back().Items.size() >= MaxBlock) {
+    if (FBlocks.empty() || FBlocks.back().Items.size() >= SortedFill) {
       FBlocks.emplace_back();
-      FBlocks.back().Items.reserve(MaxBlock);
+      FBlocks.back().Items.reserve(MaxBlock + 1);
       FStarts.push_back(FCount);
     }
     TItem& Item = All[R.Index];

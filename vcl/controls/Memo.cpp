@@ -479,8 +479,8 @@ void TMemo::TextInput(const std::string& Text) {
 void TMemo::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEWHEEL: {
-      const auto Delta = static_cast<std::int16_t>((static_cast<std::uintptr_t>(Message.WParam) >> 16) & 0xFFFF);
-      SetTopRow(FTopRow - Delta * 3 / 120);
+      const long long Delta = Message.WParam;  // 120 per notch away from the user
+      SetTopRow(FTopRow - static_cast<int>(Delta * 3 / 120));
       Message.Result = 1;
       return;
     }
