@@ -269,6 +269,33 @@ TEST(HemiRender, TransparentFaceOpensTheMask) {
                "ImageMask");
 }
 
+TEST(HemiRender, CaptionOnBothFacesAndOpaqueOnATransparentFace) {
+  TFont Font;
+  Font.SetName("Arial");
+  Font.SetHeight(-13);
+  Font.SetColor(clBlack);
+  THemisphereLook L = ReferenceLook();
+  L.Width = 31;
+  L.Height = 31;
+  L.Caption = "H";
+  L.Font = &Font;
+  L.FaceTransparent = true;
+  const auto I = Render(L);
+  // The letter is written into both faces and keeps the mask dark under it
+  // (black where the font covers a pixel whole), while the plain face around
+  // it turns see-through.
+  int Letter = 0;
+  for (int Y = 8; Y < 23; ++Y)
+    for (int X = 8; X < 23; ++X) {
+      if (I->Mask.GetPixel(X, Y) == clWhite) continue;
+      ++Letter;
+      EXPECT_EQ(I->Out.GetPixel(X, Y), I->In.GetPixel(X, Y)) << X << ", " << Y;
+    }
+  EXPECT_GT(Letter, 8);
+  EXPECT_EQ(I->Mask.GetPixel(8, 15), clWhite);
+  EXPECT_EQ(I->Mask.GetPixel(15, 8), clWhite);
+}
+
 TEST(HemiRender, SingleBorderOnTheInnerEllipse) {
   THemisphereLook L = ReferenceLook();
   L.BorderStyle = bsSingle;
