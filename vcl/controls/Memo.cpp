@@ -193,13 +193,29 @@ void TMemo::Layout() {
       std::size_t Break = End;
       if (FWordWrap && FLayoutWidth > 0 &&
           C->TextWidth(T.substr(Pos, End - Pos)) > FLayoutWidth) {
-        std::size_t Fit = Pos, LastSpace = std::string::npos;
-        for (std::size_t Next = utf8text::NextChar(T, Pos); Next <= End; Next = utf8text::NextChar(T, Next)) {
-          if (C->TextWidth(T.substr(Pos, Next - Pos)) > FLayoutWidth) break;
-          Fit = Next;
-          if (T[Next - 1] == ' ') LastSpace = Next;
+        // The character ends that could fit (a glyph is at least a pixel
+        // wide), then a binary search for the last one that does.
+        std::vector<std::size_t> Ends;
+        for (std::size_t Next = utf8text::NextChar(T, Pos);
+             Next <= End && Ends.size() <= static_cast<std::size_t>(FLayoutWidth); Next = utf8text::NextChar(T, Next)) {
+          Ends.push_back(Next);
           if (Next == End) break;
         }
+        std::size_t Lo = 0, Hi = Ends.size();  // Ends[0, Lo) fit, Ends[Hi, ...) do not
+        while (Lo < Hi) {
+          const std::size_t Mid = (Lo + Hi) / 2;
+          if (C->TextWidth(T.substr(Pos, Ends[Mid] - Pos)) <= FLayoutWidth)
+            Lo = Mid + 1;
+          else
+            Hi = Mid;
+        }
+        const std::size_t Fit = Lo > 0 ? Ends[Lo - 1] : Pos;
+        std::size_t LastSpace = std::string::npos;
+        for (std::size_t I = Fit; I > Pos; --I)
+          if (T[I - 1] == ' ') {
+            LastSpace = I;
+            break;
+          }
         if (LastSpace != std::string::npos)
           Break = LastSpace;
         else
