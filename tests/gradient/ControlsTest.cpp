@@ -7,6 +7,9 @@
 #include "controls/gradient/Backgnd.h"
 #include "controls/gradient/DFClasses.h"
 #include "controls/gradient/Gradient.h"
+#include "vcl/core/LayoutText.h"
+#include "vcl/core/Streaming.h"
+#include "vcl/forms/Forms.h"
 
 namespace {
 
@@ -226,6 +229,66 @@ TEST(TBackgndObj, ReportsChangesOfItselfAndOfItsGradient) {
     C.Act(O);
     EXPECT_EQ(Changes, C.Expected) << C.Name;
   }
+}
+
+// ---- Layouts ----
+
+TEST(GradientLayouts, NestedPropertiesReadAndWriteBack) {
+  RegisterClass(TDfGradient::StaticClassInfo());
+  RegisterClass(TBackground::StaticClassInfo());
+  const char* Text =
+      "object Form1: TForm\n"
+      "  Width = 100\n"
+      "  Height = 80\n"
+      "  object Background1: TBackground\n"
+      "    Left = 0\n"
+      "    Top = 19\n"
+      "    Width = 100\n"
+      "    Height = 61\n"
+      "    BackObj.BackStyle = bgGradient\n"
+      "    BackObj.Color = clBlack\n"
+      "    BackObj.Gradient.GradientStyle = gsRect\n"
+      "    BackObj.Gradient.LineSize = 1\n"
+      "    BackObj.Gradient.Color1 = 26574\n"
+      "    BackObj.Gradient.ColorCount = 4\n"
+      "    BackObj.Gradient.LineDirection = diHorizonal\n"
+      "  end\n"
+      "  object DfGradient1: TDfGradient\n"
+      "    Left = 0\n"
+      "    Top = 0\n"
+      "    Width = 100\n"
+      "    Height = 19\n"
+      "    Gradient.GradientStyle = gsLine\n"
+      "    Gradient.LineSize = 1\n"
+      "    Gradient.Color1 = clYellow\n"
+      "    Gradient.Color2 = 4227327\n"
+      "    Gradient.ColorCount = 2\n"
+      "    Gradient.LineDirection = diVertical\n"
+      "    Align = alTop\n"
+      "  end\n"
+      "end\n";
+  TForm Form(nullptr);
+  ReadComponent(ParseLayoutText(Text, "TEST"), Form, "TEST");
+  auto* Background = dynamic_cast<TBackground*>(Form.FindComponent("Background1"));
+  auto* Strip = dynamic_cast<TDfGradient*>(Form.FindComponent("DfGradient1"));
+  ASSERT_TRUE(Background && Strip);
+  const TBackgndObj* O = Background->BackObj();
+  EXPECT_EQ(O->BackStyle(), bgGradient);
+  EXPECT_EQ(O->Gradient()->GradientStyle(), gsRect);
+  EXPECT_EQ(O->Gradient()->Color1(), RGB(206, 103, 0));
+  EXPECT_EQ(O->Gradient()->ColorCount(), 4);
+  EXPECT_EQ(O->Gradient()->LineDirection(), diHorizonal);
+  EXPECT_EQ(Strip->Gradient()->Color2(), RGB(255, 128, 64));
+  EXPECT_EQ(Strip->Gradient()->LineDirection(), diVertical);
+  EXPECT_EQ(Strip->Align(), alTop);
+  // The description's changes while reading already drew the picture.
+  EXPECT_EQ(Background->Bitmap()->GetPixel(0, 0), RGB(206, 103, 0));
+
+  const std::string Written = WriteLayoutText(WriteComponent(Form));
+  for (const char* Line : {"BackObj.Gradient.LineDirection = diHorizonal", "BackObj.Gradient.ColorCount = 4",
+                           "BackObj.BackStyle = bgGradient", "BackObj.Gradient.Color5 = clBlack",
+                           "Gradient.LineDirection = diVertical", "Gradient.Color1 = clYellow"})
+    EXPECT_NE(Written.find(Line), std::string::npos) << Line << " in\n" << Written;
 }
 
 // ---- DFClasses ----
