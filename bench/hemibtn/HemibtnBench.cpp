@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "controls/hemibtn/Hemibtn.h"
+#include "vcl/forms/Forms.h"
 
 namespace {
 
@@ -24,7 +25,11 @@ int main() {
   TBitmap Glyph(8, 10);
   for (int Y = 0; Y < 10; ++Y) Glyph.SetPixel(Y % 8, Y, clBlack);
 
-  THemisphereButton Button(nullptr);
+  // On a window, so that Paint reads and writes a real frame.
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 40, 40);
+  THemisphereButton& Button = *new THemisphereButton(&Form);  // owned by Form
+  Button.SetParent(&Form);
   Button.SetFaceColor(0x4080FF);
   Button.SetBevelOuter(hbNone);
   Button.SetBevelInner(hbLowered);
