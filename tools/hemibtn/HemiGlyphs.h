@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
 
 struct THemiGlyph {
