@@ -6,7 +6,7 @@
 #include "controls/gradient/Backgnd.h"
 #include "controls/gradient/Gradient.h"
 #include "controls/hemibtn/Hemibtn.h"
-#include "vcl/controls/Dialogs.h"
+#include "vcl/forms/Dialogs.h"
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"

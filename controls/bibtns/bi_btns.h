@@ -11,7 +11,7 @@
 #include "controls/bibtns/Plasma.h"
 #include "vcl/controls/Buttons.h"
 #include "vcl/controls/Controls.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/forms/Menus.h"
 
 // Up, or pressed while the left mouse button is held on the button.
 enum TBI_ButtonState : std::uint8_t { bisUp, bisPressed };

@@ -53,13 +53,13 @@ const std::vector<TWindow>& Windows() {
        {
            {"Background1", "TBackground", 0, 19, 274, 216,
             "Align=alClient; BackObj.BackStyle=bgGradient; BackObj.Color=clBlack; "
-            "BackObj.Gradient.GradientStyle=gsRect; BackObj.Gradient.LineSize=1; BackObj.Gradient.Color1=26318; "
+            "BackObj.Gradient.GradientStyle=gsRect; BackObj.Gradient.LineSize=1; BackObj.Gradient.Color1=26574; "
             "BackObj.Gradient.Color2=clBlack; BackObj.Gradient.Color3=clBlack; BackObj.Gradient.Color4=clBlack; "
             "BackObj.Gradient.Color5=clBlack; BackObj.Gradient.ColorCount=4; "
             "BackObj.Gradient.LineDirection=diHorizonal"},
            {"DfGradient1", "TDfGradient", 0, 0, 274, 19,
             "Align=alTop; Gradient.GradientStyle=gsLine; Gradient.LineSize=1; Gradient.Color1=clYellow; "
-            "Gradient.Color2=4227327; Gradient.Color3=26318; Gradient.Color4=4194304; Gradient.Color5=4194304; "
+            "Gradient.Color2=4227327; Gradient.Color3=26574; Gradient.Color4=4194304; Gradient.Color5=4194304; "
             "Gradient.ColorCount=2; Gradient.LineDirection=diHorizonal; OnMouseMove=DfGradient1MouseMove"},
            {"Hmm", Hemi, 1, 1, 17, 17, "Hint=Help/About; ParentShowHint=False; ShowHint=True; OnClick=HmmClick"},
            {"Ter", Hemi, 256, 1, 17, 17, "Hint=Close; OnClick=TerClick"},

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "TestWindow.h"
-#include "vcl/controls/Dialogs.h"
-#include "vcl/controls/HintWindow.h"
+#include "vcl/forms/Dialogs.h"
+#include "vcl/forms/HintWindow.h"
 #include "vcl/controls/Label.h"
-#include "vcl/controls/Menus.h"
+#include "vcl/forms/Menus.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "vcl/controls/Menus.h"
+#include "vcl/forms/Menus.h"
 #include "vcl/core/Streaming.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "vcl/controls/HintWindow.h"
+#include "vcl/forms/HintWindow.h"
 
 #include <algorithm>
 

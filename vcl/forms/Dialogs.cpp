@@ -1,4 +1,4 @@
-#include "vcl/controls/Dialogs.h"
+#include "vcl/forms/Dialogs.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "vcl/controls/Menus.h"
+#include "vcl/forms/Menus.h"
 
 #include <algorithm>
 
