@@ -230,3 +230,10 @@ TEST(DrawEdge, EdgeColoursAndSides) {
   DrawEdge(B.Canvas(), R, EDGE_RAISED, BF_RECT | BF_ADJUST);
   EXPECT_EQ(R, Rect(2, 2, 4, 4));
 }
+
+TEST(Canvas, BitmapCanvasClipsToTheWholeBitmap) {
+  TBitmap B(5, 3);
+  EXPECT_EQ(B.Canvas()->ClipRect(), Rect(0, 0, 5, 3));
+  B.SetSize(8, 9);
+  EXPECT_EQ(B.Canvas()->ClipRect(), Rect(0, 0, 8, 9));
+}

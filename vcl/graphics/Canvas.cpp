@@ -86,6 +86,11 @@ TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(TBitmap* Target) : FTarget(Target), FOwnClip(true) {}
 
+TRect TCanvas::ClipRect() const {
+  if (FOwnClip) return FTarget ? Rect(0, 0, FTarget->Width(), FTarget->Height()) : TRect{};
+  return FClip;
+}
+
 TCanvas::~TCanvas() = default;
 
 void TCanvas::SetTarget(TBitmap* Target, TPoint Origin, const TRect& Clip) {

@@ -249,7 +249,8 @@ public:
   void SetTarget(TBitmap* Target, TPoint Origin, const TRect& Clip);
   TBitmap* Target() const { return FTarget; }
   TPoint Origin() const { return FOrigin; }
-  TRect ClipRect() const { return FClip; }
+  // A bitmap's own canvas clips to the whole bitmap, whatever its size now.
+  TRect ClipRect() const;
 
   TPen* Pen() { return &FPen; }
   TBrush* Brush() { return &FBrush; }
