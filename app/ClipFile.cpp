@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "vcl/core/Classes.h"
@@ -27,8 +28,13 @@ std::optional<std::string> Find(const std::string& Directory, const std::string&
   std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Directory.c_str()), closedir);
   if (!Dir) return std::nullopt;
   std::vector<std::string> Matches;
-  while (dirent* Entry = readdir(Dir.get()))
-    if (SameText(Entry->d_name, Name)) Matches.emplace_back(Entry->d_name);
+  while (dirent* Entry = readdir(Dir.get())) {
+    if (!SameText(Entry->d_name, Name)) continue;
+    // A directory of that name is no clip file (a link to a file is).
+    struct stat Info {};
+    if (stat((Directory + Entry->d_name).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) continue;
+    Matches.emplace_back(Entry->d_name);
+  }
   if (Matches.empty()) return std::nullopt;
   return Directory + *std::min_element(Matches.begin(), Matches.end());
 }
@@ -47,18 +53,6 @@ std::vector<std::string> Split(std::string_view Text) {
   return Clips;
 }
 
-std::string Join(const std::vector<std::string>& Clips) {
-  std::size_t Size = 0;
-  for (const std::string& Clip : Clips) Size += Clip.size() + 2;
-  std::string Text;
-  Text.reserve(Size);
-  for (const std::string& Clip : Clips) {
-    Text += Clip;
-    Text += "\r\n";
-  }
-  return Text;
-}
-
 namespace {
 struct TFd {
   int Fd;
@@ -74,41 +68,64 @@ struct TFd {
 std::string ReadAll(const std::string& Path) {
   TFd File(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
   if (File.Fd < 0) throw Exception("Cannot open file " + Path);
-  std::string Text;
-  char Buffer[1 << 16];
+  // Room for the size the file has and one byte more, so that the read
+  // after the last one sees the end without growing the buffer; a file that
+  // grows or reports no size grows it.
+  struct stat Info {};
+  const std::size_t Expected =
+      fstat(File.Fd, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
+  std::string Text(Expected + 1, '\0');
+  std::size_t Size = 0;
   for (;;) {
-    ssize_t N = read(File.Fd, Buffer, sizeof Buffer);
+    if (Size == Text.size()) Text.resize(Text.size() * 2 + 65536);
+    ssize_t N = read(File.Fd, Text.data() + Size, Text.size() - Size);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) throw Exception("Cannot open file " + Path);
     if (N == 0) break;
-    Text.append(Buffer, static_cast<std::size_t>(N));
+    Size += static_cast<std::size_t>(N);
   }
+  Text.resize(Size);
   return Text;
 }
 
 void WriteAll(const std::string& Path, const std::string& Contents) {
-  const std::string Temp = Path + ".tmp-XXXXXX";
+  // A link to the clip file stays a link: the file it names is replaced.
+  std::string Target = Path;
+  struct stat Link {};
+  if (lstat(Path.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+    std::unique_ptr<char, void (*)(void*)> Real(realpath(Path.c_str(), nullptr), std::free);
+    if (Real) Target = Real.get();
+  }
+  const std::string Temp = Target + ".tmp-XXXXXX";
   std::vector<char> Name(Temp.begin(), Temp.end());
   Name.push_back('\0');
   TFd File(mkstemp(Name.data()));
   if (File.Fd < 0) throw Exception("Cannot create file " + Path);
   // Keep the permissions of the file being replaced.
   struct stat Old {};
-  const mode_t Mode = stat(Path.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : 0644;
+  const mode_t Mode = stat(Target.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : 0644;
   bool Ok = fchmod(File.Fd, Mode) == 0;
   for (std::size_t Done = 0; Ok && Done < Contents.size();) {
     ssize_t N = write(File.Fd, Contents.data() + Done, Contents.size() - Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) Ok = false;
-    else Done += static_cast<std::size_t>(N);
+    if (N <= 0)
+      Ok = false;
+    else
+      Done += static_cast<std::size_t>(N);
   }
+  // On the disk before it takes the old file's place, so that a crash leaves
+  // either the old clips or the new ones.
   Ok = Ok && fsync(File.Fd) == 0;
   Ok = close(File.Fd) == 0 && Ok;
   File.Fd = -1;
-  if (!Ok || std::rename(Name.data(), Path.c_str()) != 0) {
+  if (!Ok || std::rename(Name.data(), Target.c_str()) != 0) {
     unlink(Name.data());
     throw Exception("Cannot create file " + Path);
   }
+  // The new name itself on the disk; a failure here loses nothing written.
+  const std::string Directory = Target.substr(0, Target.rfind('/') + 1);
+  TFd Dir(open(Directory.empty() ? "." : Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (Dir.Fd >= 0) fsync(Dir.Fd);
 }
 
 }  // namespace ClipFile

@@ -28,8 +28,22 @@ std::optional<std::string> Find(const std::string& Directory, const std::string&
 
 // Splits file contents into clips.
 std::vector<std::string> Split(std::string_view Text);
-// Joins clips into file contents.
-std::string Join(const std::vector<std::string>& Clips);
+// Joins clips into file contents: Get(I) gives clip I of Count.
+template <class TGet>
+std::string Join(std::size_t Count, TGet&& Get) {
+  std::size_t Size = 0;
+  for (std::size_t I = 0; I < Count; ++I) Size += Get(I).size() + 2;
+  std::string Text;
+  Text.reserve(Size);
+  for (std::size_t I = 0; I < Count; ++I) {
+    Text += Get(I);
+    Text += "\r\n";
+  }
+  return Text;
+}
+inline std::string Join(const std::vector<std::string>& Clips) {
+  return Join(Clips.size(), [&](std::size_t I) -> const std::string& { return Clips[I]; });
+}
 
 // Reads a whole file. Throws Exception("Cannot open file <Path>") when it
 // cannot be opened or read.

@@ -1,8 +1,11 @@
 #include "app/Program.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -15,6 +18,8 @@
 #include "controls/gradient/Gradient.h"
 #include "controls/hemibtn/Hemibtn.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/forms/Dialogs.h"
+#include "vcl/forms/HintWindow.h"
 
 // Defined by the build's generated resource file of this library (the
 // layouts); calling it keeps that file in the program.
@@ -31,6 +36,14 @@ void RegisterProgramClasses() {
   RegisterClass(THemisphereButton::StaticClassInfo());
 }
 
+void InitializeProgram(bool Interactive) {
+  Application->Initialize();
+  Application->SetTitle("Pellox");
+  if (!Interactive) return;
+  InstallHints();
+  InstallExceptionReport();
+}
+
 void CreateProgramForms() {
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
@@ -40,8 +53,11 @@ void CreateProgramForms() {
 
 void SaveScreenshots(const std::string& Directory) {
   struct stat Info {};
-  if (stat(Directory.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
-    throw Exception("no such directory: " + Directory);
+  if (Directory.empty() || stat(Directory.c_str(), &Info) != 0)
+    throw Exception("cannot write screenshots: no such directory '" + Directory + "'");
+  if (!S_ISDIR(Info.st_mode)) throw Exception("cannot write screenshots: '" + Directory + "' is not a directory");
+  if (access(Directory.c_str(), W_OK | X_OK) != 0)
+    throw Exception("cannot write screenshots: directory '" + Directory + "' is not writable");
   const std::string Dir = Directory.back() == '/' ? Directory : Directory + "/";
   int N = 0;
   for (TCustomForm* Form : {static_cast<TCustomForm*>(Form1), static_cast<TCustomForm*>(Form2),
@@ -53,8 +69,13 @@ void SaveScreenshots(const std::string& Directory) {
     Form->Frame()->SaveToStream(Bytes);
     const std::string Path = Dir + "Form" + std::to_string(N) + ".bmp";
     std::FILE* File = std::fopen(Path.c_str(), "wb");
-    if (!File) throw Exception("cannot write " + Path);
-    const bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();
-    if (std::fclose(File) != 0 || !Ok) throw Exception("cannot write " + Path);
+    if (!File) throw Exception("cannot write '" + Path + "': " + std::strerror(errno));
+    bool Ok = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();
+    int Error = Ok ? 0 : errno;
+    if (std::fclose(File) != 0 && Ok) {
+      Ok = false;
+      Error = errno;
+    }
+    if (!Ok) throw Exception("cannot write '" + Path + "': " + std::strerror(Error));
   }
 }

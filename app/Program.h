@@ -1,11 +1,18 @@
 // What the program does around its windows: registering the classes its
-// layouts name, and rendering the windows to files for --screenshot.
+// layouts name, the steps of the entry routine, and rendering the windows to
+// files for --screenshot.
 #pragma once
 
 #include <string>
 
 // Registers every class the four layouts name. Safe to call more than once.
 void RegisterProgramClasses();
+
+// The entry routine's first steps: initialises the application object and
+// sets its title. With Interactive, the program also shows hints and reports
+// exceptions from handlers in a message box (a desktop session); without,
+// reports go to the standard error stream.
+void InitializeProgram(bool Interactive);
 
 // Creates the application's four windows in their order, as the entry
 // routine does (the clip file is read by the main window's creation).

@@ -6,11 +6,11 @@
 #include "controls/gradient/Backgnd.h"
 #include "controls/gradient/Gradient.h"
 #include "controls/hemibtn/Hemibtn.h"
-#include "vcl/forms/Dialogs.h"
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"
 #include "vcl/controls/Memo.h"
+#include "vcl/forms/Dialogs.h"
 
 TForm1* Form1 = nullptr;
 std::string TForm1::ClipDirectory;
@@ -90,11 +90,10 @@ void TForm1::FormCreate(TObject*) {
 void TForm1::FormDestroy(TObject*) {
   if (!SaveOnDestroy) return;
   const std::string Path = ClipFile::Find(ClipDirectory, WriteName).value_or(ClipDirectory + WriteName);
-  std::vector<std::string> Clips;
-  const TStrings* Items = List->Items();
-  Clips.reserve(static_cast<std::size_t>(Items->Count()));
-  for (int I = 0; I < Items->Count(); ++I) Clips.push_back(Items->Get(I));
-  ClipFile::WriteAll(Path, ClipFile::Join(Clips));
+  const TListItemStore& Store = List->Store();
+  ClipFile::WriteAll(
+      Path, ClipFile::Join(static_cast<std::size_t>(Store.Count()),
+                           [&](std::size_t I) -> const std::string& { return Store.Get(static_cast<int>(I)); }));
 }
 
 void TForm1::HmmClick(TObject*) { Form2->Show(); }

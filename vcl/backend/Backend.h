@@ -7,6 +7,7 @@
 // This header must stay free of SDL and Xlib headers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -125,6 +126,24 @@ public:
 
   // Called once when the program ends (the clipboard is handed over here).
   virtual void Shutdown() {}
+
+  // ---- Ending from another thread ----
+  // Asks the program to end as when the session ends: the event wait in
+  // progress, or the next one, returns a Quit event. The one call that is
+  // safe from any thread (a termination signal's thread makes it).
+  void PostQuit() {
+    FQuitPosted.store(true);
+    Wake();
+  }
+
+protected:
+  // True once after PostQuit: every WaitEvent asks before it waits.
+  bool TakePostedQuit() { return FQuitPosted.exchange(false); }
+  // Ends a wait in progress early; called from any thread.
+  virtual void Wake() {}
+
+private:
+  std::atomic<bool> FQuitPosted{false};
 };
 
 // The backend in use, or nullptr before one is installed. The application

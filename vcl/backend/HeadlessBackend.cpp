@@ -191,11 +191,19 @@ void THeadlessBackend::CloseWindow(TWindowId Window) {
 }
 
 std::optional<TBackendEvent> THeadlessBackend::WaitEvent(int TimeoutMs) {
+  auto Quit = [this] {
+    TBackendEvent E;
+    E.Kind = TBackendEventKind::Quit;
+    E.Time = FNow;
+    return E;
+  };
   for (;;) {
+    if (TakePostedQuit()) return Quit();
     if (FQueue.empty()) {
       if (TimeoutMs == 0) return std::nullopt;
       if (!OnIdle) throw EHeadlessStarved{};
       OnIdle();
+      if (TakePostedQuit()) return Quit();
       if (FQueue.empty()) return std::nullopt;
     }
     TBackendEvent E = FQueue.front();

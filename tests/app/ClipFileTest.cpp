@@ -1,0 +1,100 @@
+// The clip file's routines on their own: splitting and joining, finding the
+// file by name in any case, and the errors of reading and writing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/ClipFile.h"
+#include "vcl/core/Classes.h"
+
+namespace {
+
+using TClips = std::vector<std::string>;
+
+TEST(ClipFileTest, SplitEndsLinesAtCrLfOrBoth) {
+  struct Case {
+    std::string Text;
+    TClips Clips;
+  };
+  const Case Cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", ""}},
+      {"\n", {""}},
+      {std::string("ab\0\r\ncd", 7), {"ab"}},
+      {"tab\tand \xFF byte", {"tab\tand \xFF byte"}},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ClipFile::Split(C.Text), C.Clips) << ::testing::PrintToString(C.Text);
+  EXPECT_EQ(ClipFile::Join({}), "");
+  EXPECT_EQ(ClipFile::Join({"a", "", "b"}), "a\r\n\r\nb\r\n");
+}
+
+class ClipDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string Template = (std::filesystem::temp_directory_path() / "pellox-clipfile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Dir = Template + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  void Write(const std::string& Name, const std::string& Bytes) {
+    std::ofstream(Dir + Name, std::ios::binary) << Bytes;
+  }
+  std::string Dir;
+};
+
+TEST_F(ClipDirTest, FindMatchesNamesInAnyCaseAndSkipsDirectories) {
+  EXPECT_EQ(ClipFile::Find(Dir, "Varnoth.MAN"), std::nullopt);
+  EXPECT_EQ(ClipFile::Find(Dir + "missing/", "Varnoth.MAN"), std::nullopt);
+  ASSERT_EQ(mkdir((Dir + "VARNOTH.MAN").c_str(), 0755), 0);
+  EXPECT_EQ(ClipFile::Find(Dir, "Varnoth.MAN"), std::nullopt);
+  Write("varnoth.man", "x");
+  Write("Varnoth.mAN", "y");
+  Write("Varnoth.Man.bak", "z");
+  EXPECT_EQ(ClipFile::Find(Dir, "Varnoth.MAN"), Dir + "Varnoth.mAN");
+}
+
+TEST_F(ClipDirTest, ReadAndWriteErrorsNameThePath) {
+  try {
+    ClipFile::ReadAll(Dir + "none");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Cannot open file " + Dir + "none");
+  }
+  // A directory opens but cannot be read as a file.
+  EXPECT_THROW(ClipFile::ReadAll(Dir), Exception);
+  try {
+    ClipFile::WriteAll(Dir + "no/such/place", "a\r\n");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Cannot create file " + Dir + "no/such/place");
+  }
+}
+
+TEST_F(ClipDirTest, WriteReplacesTheFileAndKeepsLinksAndPermissions) {
+  Write("target", "old\r\n");
+  chmod((Dir + "target").c_str(), 0600);
+  ASSERT_EQ(symlink("target", (Dir + "Varnoth.Man").c_str()), 0);
+  ClipFile::WriteAll(Dir + "Varnoth.Man", "new\r\n");
+  struct stat Link {
+  }, Target{};
+  ASSERT_EQ(lstat((Dir + "Varnoth.Man").c_str(), &Link), 0);
+  EXPECT_TRUE(S_ISLNK(Link.st_mode));
+  ASSERT_EQ(stat((Dir + "target").c_str(), &Target), 0);
+  EXPECT_EQ(Target.st_mode & 07777, 0600u);
+  EXPECT_EQ(ClipFile::ReadAll(Dir + "target"), "new\r\n");
+  // A large file is read whole.
+  const std::string Large(3 << 20, 'x');
+  ClipFile::WriteAll(Dir + "large", Large);
+  EXPECT_EQ(ClipFile::ReadAll(Dir + "large"), Large);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 3);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The main window's commands and the add-item window, as a user gives them.
+#include "ProgramFixture.h"
+
+namespace {
+
+using TClips = std::vector<std::string>;
+
+TEST_F(ProgramTest, StartWithoutClipFileAndEndAtOnce) {
+  Run({[&] {
+    EXPECT_TRUE(Clips().empty());
+    EXPECT_EQ(Form1->Width(), 274);
+    EXPECT_EQ(Form1->Height(), 235);
+    // Centred on the 1024 x 768 screen, frameless and above other windows.
+    EXPECT_EQ(Form1->Left(), (1024 - 274) / 2);
+    EXPECT_EQ(Form1->Top(), (768 - 235) / 2);
+    const auto* Window = H->Window(Form1->WindowId());
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->Visible);
+    EXPECT_TRUE(Window->Params.Flags.Contains(wfBorderless));
+    EXPECT_TRUE(Window->Params.Flags.Contains(wfStayOnTop));
+    EXPECT_EQ(Application->Title(), "Pellox");
+    EXPECT_EQ(Application->HintColor(), TColor(0x80FF));
+    CloseProgram();
+  }});
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "");
+}
+
+TEST_F(ProgramTest, ChooseCopiesTheFocusedClipThroughTheHiddenMemo) {
+  // Before any clip was copied, an empty list copies the memo's own text.
+  Run({[&] { Click(Form1->HemisphereButton1); },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "Edit\r\n1\r\n");
+         CloseProgram();
+       }});
+
+  WriteFile("Varnoth.Man", "one\r\ntwo\r\nthree\r\n");
+  Run({// The first item carries the focus until the user moves it.
+       [&] { Click(Form1->HemisphereButton1); },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "one");
+         DoubleClickItem(1);
+       },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "two");
+         EXPECT_EQ(Form1->Edit1->Text(), "two");
+         EXPECT_FALSE(Form1->Edit1->Visible());
+         H->SetClipboardText("something else");
+         Click(Form1->HemisphereButton7);  // Clear
+       },
+       [&] {
+         EXPECT_TRUE(Clips().empty());
+         Click(Form1->HemisphereButton1);
+       },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "two");  // the clip copied last, again
+         CloseProgram();
+       }});
+}
+
+TEST_F(ProgramTest, AddThroughTheModalAddItemWindow) {
+  WriteFile("Varnoth.Man", "keep\r\n");
+  auto AddTyped = [&](std::function<void()> Edit) {
+    return std::vector<TStep>{[&] { Click(Form1->HemisphereButton6); },
+                              [&, Edit] {
+                                Edit();
+                                Click(Form4->BI_PlasmaButton1);
+                              }};
+  };
+  std::vector<TStep> Steps = {[&] { Click(Form1->HemisphereButton6); },
+                              [&] {
+                                // The add-item window, modal at its stored place with the prompt
+                                // selected; the rest of the program takes no input.
+                                ASSERT_TRUE(Form4->Visible());
+                                EXPECT_TRUE(Form4->Modal());
+                                EXPECT_EQ(Form4->Left(), 200);
+                                EXPECT_EQ(Form4->Top(), 108);
+                                EXPECT_FALSE(H->Window(Form4->WindowId())->Params.Flags.Contains(wfStayOnTop));
+                                EXPECT_FALSE(Form1->WindowEnabled());
+                                EXPECT_EQ(Form4->Edit1->Text(), "Enter the text");
+                                EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+                                Click(Form1->HemisphereButton7);  // Clear, refused while the window is open
+                                Type("hello");                    // replaces the selected prompt
+                                Click(Form4->BI_PlasmaButton1);
+                              },
+                              [&] {
+                                EXPECT_EQ(Clips(), (TClips{"keep", "hello"}));
+                                EXPECT_FALSE(Form4->Visible());
+                                EXPECT_TRUE(Form1->WindowEnabled());
+                                EXPECT_EQ(Form4->Edit1->Text(), "Enter the text");
+                                EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+                                Click(Form1->HemisphereButton6);
+                              },
+                              [&] {
+                                Type("dropped");
+                                Click(Form4->BI_PlasmaButton2);  // Cancel
+                              },
+                              [&] {
+                                EXPECT_EQ(Clips(), (TClips{"keep", "hello"}));
+                                EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+                              }};
+  // The prompt left as it is, and an emptied edit, are clips too.
+  for (const TStep& S : AddTyped([] {})) Steps.push_back(S);
+  for (const TStep& S : AddTyped([&] { H->KeyStroke(VK_DELETE); })) Steps.push_back(S);
+  Steps.push_back([&] {
+    EXPECT_EQ(Clips(), (TClips{"keep", "hello", "Enter the text", ""}));
+    CloseProgram();
+  });
+  Run(Steps);
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "keep\r\nhello\r\nEnter the text\r\n\r\n");
+}
+
+TEST_F(ProgramTest, RemoveDeletesOnlyTheItemWithTheFocusRectangle) {
+  WriteFile("Varnoth.Man", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+  Run({[&] {
+         ClickItem(0);
+         ClickItem(3, TInputState{isCtrl});
+         ClickItem(1, TInputState{isCtrl});
+       },
+       [&] {
+         EXPECT_EQ(Form1->List->SelCount(), 3);
+         EXPECT_EQ(Form1->List->ItemIndex(), 1);
+         Click(Form1->Z);
+       },
+       [&] {
+         EXPECT_EQ(Clips(), (TClips{"a", "c", "d", "e"}));
+         Click(Form1->HemisphereButton7);
+       },
+       [&] {
+         EXPECT_TRUE(Clips().empty());
+         Click(Form1->Z);  // nothing to remove: nothing happens
+       },
+       [&] {
+         EXPECT_TRUE(Clips().empty());
+         CloseProgram();
+       }});
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "");
+}
+
+TEST_F(ProgramTest, SortSwitchesOnAndOff) {
+  WriteFile("Varnoth.Man", "b\r\nA\r\nc\r\n");
+  Run({[&] { Click(Form1->HemisphereButton2); },
+       [&] {
+         EXPECT_TRUE(Form1->List->Sorted());
+         EXPECT_EQ(Clips(), (TClips{"A", "b", "c"}));
+         Click(Form1->HemisphereButton2);
+       },
+       [&] {
+         EXPECT_FALSE(Form1->List->Sorted());
+         EXPECT_EQ(Clips(), (TClips{"A", "b", "c"}));
+         Click(Form1->HemisphereButton6);
+       },
+       [&] {
+         Type("a");
+         Click(Form4->BI_PlasmaButton1);
+       },
+       [&] {
+         EXPECT_EQ(Clips(), (TClips{"A", "b", "c", "a"}));  // unsorted: at the end
+         CloseProgram();
+       }});
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "A\r\nb\r\nc\r\na\r\n");
+}
+
+TEST_F(ProgramTest, RestoreWithoutClipFileShowsTheTwoLineMessage) {
+  Run({[&] { Click(Form1->Rest); },
+       [&] {
+         EXPECT_EQ(Messages, TClips{"No clips to restore.\nBetter luck next time!:)"});
+         EXPECT_TRUE(Clips().empty());
+         CloseProgram();
+       }});
+}
+
+TEST_F(ProgramTest, RestoreBringsBackTheListAsTheProgramLastEnded) {
+  WriteFile("Varnoth.Man", "x\r\ny\r\n");
+  Run({[&] { Click(Form1->HemisphereButton6); },
+       [&] {
+         Type("added since");
+         Click(Form4->BI_PlasmaButton1);
+       },
+       [&] {
+         EXPECT_EQ(Clips(), (TClips{"x", "y", "added since"}));
+         Click(Form1->HemisphereButton7);
+       },
+       [&] {
+         EXPECT_TRUE(Clips().empty());
+         Click(Form1->Rest);
+       },
+       [&] {
+         EXPECT_EQ(Clips(), (TClips{"x", "y"}));
+         EXPECT_TRUE(Messages.empty());
+         CloseProgram();
+       }});
+}
+
+}  // namespace

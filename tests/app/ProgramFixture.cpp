@@ -1,0 +1,153 @@
+#include "ProgramFixture.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "vcl/forms/Dialogs.h"
+#include "vcl/forms/HintWindow.h"
+
+namespace {
+
+// One backend for the whole test program, as the real program has one.
+class TProgramEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InstallBackend(std::make_unique<THeadlessBackend>());
+    RegisterProgramClasses();
+  }
+  void TearDown() override { InstallBackend(nullptr); }
+};
+
+[[maybe_unused]] ::testing::Environment* const Environment =
+    ::testing::AddGlobalTestEnvironment(new TProgramEnvironment);
+
+std::string JoinLines(const std::vector<std::string>& Lines) {
+  std::string Text;
+  for (const std::string& L : Lines) Text += (Text.empty() ? "" : "\n") + L;
+  return Text;
+}
+
+}  // namespace
+
+void ProgramTest::SetUp() {
+  H = static_cast<THeadlessBackend*>(Backend());
+  ASSERT_NE(H, nullptr);
+  std::string Template = (std::filesystem::temp_directory_path() / "pellox-app-XXXXXX").string();
+  ASSERT_NE(mkdtemp(Template.data()), nullptr);
+  Dir = Template + "/";
+  TForm1::ClipDirectory = Dir;
+  TForm1::SaveOnDestroy = true;
+  H->SetModifiers({});
+  H->SetClipboardText("");
+  H->OnIdle = [this] { Idle(); };
+}
+
+void ProgramTest::TearDown() {
+  // A test that stopped half-way leaves its windows: free them as the end of
+  // the program would.
+  if (Form1) Application->DestroyForms();
+  Form1 = nullptr;
+  Form2 = nullptr;
+  Form3 = nullptr;
+  Form4 = nullptr;
+  Application->Restore();
+  H->OnIdle = nullptr;
+  while (H->WaitEvent(0)) {
+  }
+  std::error_code Ignored;
+  std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, Ignored);
+  std::filesystem::remove_all(Dir, Ignored);
+}
+
+void ProgramTest::WriteFile(const std::string& Name, const std::string& Bytes) {
+  std::ofstream Out(Dir + Name, std::ios::binary);
+  Out << Bytes;
+}
+
+std::string ProgramTest::ReadFile(const std::string& Name) const {
+  std::ifstream In(Dir + Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ProgramTest::FileNames() const {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+void ProgramTest::Run(std::vector<TStep> Steps) {
+  FSteps.assign(Steps.begin(), Steps.end());
+  Messages.clear();
+  InitializeProgram(true);
+  CreateProgramForms();
+  Application->Run();
+  EXPECT_TRUE(FSteps.empty()) << "the program ended before its last " << FSteps.size() << " steps";
+  FSteps.clear();
+  Form1 = nullptr;
+  Form2 = nullptr;
+  Form3 = nullptr;
+  Form4 = nullptr;
+}
+
+void ProgramTest::Idle() {
+  for (TCustomForm* F : Application->Forms())
+    if (auto* Box = dynamic_cast<TMessageForm*>(F); Box && Box->Modal()) {
+      Messages.push_back(JoinLines(Box->Lines()));
+      H->KeyStroke(VK_RETURN);
+      return;
+    }
+  if (FSteps.empty()) {
+    ADD_FAILURE() << "the program still runs after the last step";
+    H->PostQuit();
+    return;
+  }
+  // A user takes a moment between two actions: two clicks of two steps are
+  // never taken for a double click.
+  H->Advance(1000);
+  TStep Step = std::move(FSteps.front());
+  FSteps.pop_front();
+  Step();
+}
+
+void ProgramTest::Click(TControl* C, TPointerButton Button) {
+  ClickAt(C, C->Width() / 2, C->Height() / 2, Button);
+}
+
+void ProgramTest::ClickAt(TControl* C, int X, int Y, TPointerButton Button) {
+  const TPoint P = C->ClientToScreen(Point(X, Y));
+  H->Click(P.X, P.Y, Button);
+}
+
+void ProgramTest::ClickItem(int Index, TInputState Modifiers) {
+  TListBox* List = Form1->List;
+  H->SetModifiers(Modifiers);
+  ClickAt(List, 20, Index * List->ItemHeight() + List->ItemHeight() / 2);
+  H->SetModifiers({});
+}
+
+void ProgramTest::DoubleClickItem(int Index) {
+  ClickItem(Index);
+  ClickItem(Index);
+}
+
+void ProgramTest::Drag(TControl* C, int X, int Y, int DX, int DY, TPointerButton Button) {
+  const TPoint P = C->ClientToScreen(Point(X, Y));
+  H->MouseDown(Button, P.X, P.Y);
+  H->MouseMove(P.X, P.Y);
+  H->MouseMove(P.X + DX, P.Y + DY);
+  H->MouseUp(Button, P.X + DX, P.Y + DY);
+}
+
+std::vector<std::string> ProgramTest::Clips() const {
+  std::vector<std::string> Items;
+  const TListBoxStrings* Strings = Form1->List->Items();
+  for (int I = 0; I < Strings->Count(); ++I) Items.push_back(Strings->Get(I));
+  return Items;
+}

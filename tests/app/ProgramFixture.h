@@ -1,0 +1,74 @@
+// The program started through its real entry path (RegisterProgramClasses,
+// InitializeProgram, the four CreateForm calls, Application->Run) on the
+// headless backend, with its clip file in a temporary directory.
+//
+// A test writes the clip file it needs, then runs the program with a script:
+// each step runs when the program waits for input (after everything queued
+// before it was handled, also inside modal runs, and a second of the virtual
+// clock after the step before), queues what the user does
+// and checks what the program did. The last step normally ends the program;
+// Run returns once it has ended and the windows are gone. Message boxes are
+// answered with Enter as they appear, and their lines are kept in Messages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
+#include "controls/bibtns/bi_btns.h"
+#include "controls/colorbtns/ColorBtns.h"
+#include "controls/gradient/Backgnd.h"
+#include "controls/gradient/Gradient.h"
+#include "controls/hemibtn/Hemibtn.h"
+#include "vcl/backend/HeadlessBackend.h"
+#include "vcl/controls/Edit.h"
+#include "vcl/controls/Label.h"
+#include "vcl/controls/ListBox.h"
+#include "vcl/controls/Memo.h"
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  using TStep = std::function<void()>;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // The clip file's bytes under Name in the clip directory.
+  void WriteFile(const std::string& Name, const std::string& Bytes);
+  std::string ReadFile(const std::string& Name) const;
+  // The names in the clip directory, sorted.
+  std::vector<std::string> FileNames() const;
+
+  // Starts the program and runs it through Steps.
+  void Run(std::vector<TStep> Steps);
+
+  // ---- What the user does (queued; it happens when the step returns) ----
+  // A click at a point of a control (its centre by default).
+  void Click(TControl* C, TPointerButton Button = pbLeft);
+  void ClickAt(TControl* C, int X, int Y, TPointerButton Button = pbLeft);
+  void DoubleClickItem(int Index);
+  void ClickItem(int Index, TInputState Modifiers = {});
+  // Presses at a point of a control, moves by DX, DY with the button held,
+  // and releases.
+  void Drag(TControl* C, int X, int Y, int DX, int DY, TPointerButton Button = pbLeft);
+  void Type(const std::string& Text) { H->TypeText(Text); }
+  void CloseProgram() { Click(Form1->Ter); }
+
+  std::vector<std::string> Clips() const;
+
+  THeadlessBackend* H = nullptr;
+  std::string Dir;                    // the clip directory, with a trailing separator
+  std::vector<std::string> Messages;  // each message box shown, its lines joined by "\n"
+
+ private:
+  void Idle();
+  std::deque<TStep> FSteps;
+};

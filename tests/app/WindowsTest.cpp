@@ -1,0 +1,273 @@
+// The windows themselves: the title buttons, the about and help windows,
+// dragging, hints, and the ways the program is ended.
+#include "ProgramFixture.h"
+#include "vcl/forms/HintWindow.h"
+
+namespace {
+
+TPoint Position(const TCustomForm* F) {
+  return Point(F->Left(), F->Top());
+}
+
+TEST_F(ProgramTest, RollupSwitchesBetweenTheTitleStripAndTheFullHeight) {
+  struct Case {
+    int From, To;
+  };
+  const Case Cases[] = {{235, 19}, {19, 235}, {20, 19}, {5, 235}, {300, 19}};
+  std::vector<TStep> Steps;
+  for (const Case& C : Cases) {
+    Steps.push_back([this, C] {
+      Form1->SetHeight(C.From);
+      ClickAt(Form1->Rol, 8, 2);  // within the rows left at any height
+    });
+    Steps.push_back([this, C] {
+      EXPECT_EQ(Form1->Height(), C.To) << "from " << C.From;
+      EXPECT_EQ(Form1->Width(), 274);
+    });
+  }
+  // Rolled up, the title buttons still work and the list is out of reach.
+  Steps.push_back([&] {
+    Form1->SetHeight(235);
+    Click(Form1->Rol);
+  });
+  Steps.push_back([&] {
+    ASSERT_EQ(Form1->Height(), 19);
+    Click(Form1->HemisphereButton7);  // below the strip: on nothing
+    Click(Form1->Hmm);
+  });
+  Steps.push_back([&] {
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(H->Window(Form1->WindowId())->Params.Bounds.Height(), 19);
+    Click(Form2->Color95Button2);
+  });
+  Steps.push_back([&] { CloseProgram(); });
+  WriteFile("Varnoth.Man", "kept\r\n");
+  Run(Steps);
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "kept\r\n");
+}
+
+TEST_F(ProgramTest, MinimiseHidesTheWholeProgramUntilRestored) {
+  Run({[&] { Click(Form1->Hmm); },
+       [&] { Drag(Form2->DfGradient1, 200, 10, -320, 0); },  // off the main window's buttons
+       [&] { Click(Form1->Min); },
+       [&] {
+         EXPECT_TRUE(Application->Minimized());
+         EXPECT_TRUE(H->Window(Form1->WindowId())->Minimized);
+         EXPECT_TRUE(H->Window(Form2->WindowId())->Minimized);
+         TBackendEvent Restore;
+         Restore.Kind = TBackendEventKind::Restored;
+         Restore.Window = Form1->WindowId();
+         H->Post(Restore);
+       },
+       [&] {
+         EXPECT_FALSE(Application->Minimized());
+         EXPECT_FALSE(H->Window(Form1->WindowId())->Minimized);
+         EXPECT_FALSE(H->Window(Form2->WindowId())->Minimized);
+         Click(Form2->Color95Button2);
+       },
+       [&] { CloseProgram(); }});
+}
+
+TEST_F(ProgramTest, AboutAndHelpWindowsOpenAndCloseEachOther) {
+  Run({[&] {
+         EXPECT_FALSE(Form2->Visible());
+         EXPECT_FALSE(Form3->Visible());
+         // Out of the help window's way, so that both can be reached.
+         Drag(Form1->DfGradient1, 150, 10, 300, 230);
+       },
+       [&] { Click(Form1->Hmm); },
+       [&] {
+         ASSERT_TRUE(Form2->Visible());
+         EXPECT_EQ(Position(Form2), Position(Form1));
+         EXPECT_TRUE(H->Window(Form2->WindowId())->Params.Flags.Contains(wfStayOnTop));
+         Click(Form2->Color95Button1);  // Help
+       },
+       [&] {
+         EXPECT_FALSE(Form2->Visible());
+         ASSERT_TRUE(Form3->Visible());
+         EXPECT_EQ(Position(Form3), Point(200, 108));
+         EXPECT_TRUE(H->Window(Form3->WindowId())->Params.Flags.Contains(wfStayOnTop));
+         Click(Form1->Hmm);  // the help window stays
+       },
+       [&] {
+         EXPECT_TRUE(Form2->Visible());
+         EXPECT_TRUE(Form3->Visible());
+         Click(Form2->Color95Button2);  // Close
+       },
+       [&] {
+         EXPECT_FALSE(Form2->Visible());
+         Click(Form3->Color95Button2);  // About
+       },
+       [&] {
+         EXPECT_FALSE(Form3->Visible());
+         EXPECT_TRUE(Form2->Visible());
+         Click(Form2->Color95Button1);
+       },
+       [&] { Click(Form3->Color95Button1); },  // Close
+       [&] {
+         EXPECT_FALSE(Form2->Visible());
+         EXPECT_FALSE(Form3->Visible());
+         CloseProgram();
+       }});
+}
+
+TEST_F(ProgramTest, AboutWindowOpensAtTheMainWindowsCornerWhereverItWasDragged) {
+  Run({[&] { Drag(Form1->DfGradient1, 150, 10, -120, 60); },
+       [&] {
+         EXPECT_EQ(Position(Form1), Point((1024 - 274) / 2 - 120, (768 - 235) / 2 + 60));
+         Click(Form1->Hmm);
+       },
+       [&] {
+         EXPECT_EQ(Position(Form2), Position(Form1));
+         Click(Form2->Color95Button2);
+       },
+       [&] { Drag(Form1->Label2, 5, 5, 200, -100); }, [&] { Click(Form1->Hmm); },
+       [&] {
+         EXPECT_EQ(Position(Form1), Point((1024 - 274) / 2 + 80, (768 - 235) / 2 - 40));
+         EXPECT_EQ(Position(Form2), Position(Form1));
+         Click(Form2->Color95Button2);  // it covers the main window's close button
+       },
+       [&] { CloseProgram(); }});
+}
+
+TEST_F(ProgramTest, WindowsAreDraggedFromTheirTitlesOnly) {
+  struct Case {
+    const char* Name;
+    std::function<TCustomForm*()> Window;
+    std::function<TComponent*()> Control;
+    TPoint At;  // where the drag starts on the control
+    TPointerButton Button;
+    bool Moves;
+  };
+  const Case Cases[] = {
+      {"main title strip", [] { return Form1; }, [] { return Form1->DfGradient1; }, {150, 10}, pbLeft, true},
+      {"main title text", [] { return Form1; }, [] { return Form1->Label1; }, {5, 5}, pbLeft, true},
+      {"main list caption", [] { return Form1; }, [] { return Form1->Label2; }, {5, 5}, pbLeft, true},
+      {"main title, right button", [] { return Form1; }, [] { return Form1->DfGradient1; }, {150, 10}, pbRight, false},
+      {"main background", [] { return Form1; }, [] { return Form1->Background1; }, {25, 5}, pbLeft, false},
+      {"about title strip", [] { return Form2; }, [] { return Form2->DfGradient1; }, {200, 10}, pbLeft, true},
+      {"about title text", [] { return Form2; }, [] { return Form2->Label1; }, {5, 5}, pbLeft, true},
+      {"about heading", [] { return Form2; }, [] { return Form2->Label2; }, {5, 5}, pbLeft, true},
+      {"about name", [] { return Form2; }, [] { return Form2->Label3; }, {5, 5}, pbLeft, true},
+      {"about maker", [] { return Form2; }, [] { return Form2->Label4; }, {5, 5}, pbLeft, true},
+      {"about year", [] { return Form2; }, [] { return Form2->Label5; }, {5, 5}, pbLeft, true},
+      {"about contact", [] { return Form2; }, [] { return Form2->Label6; }, {5, 5}, pbLeft, true},
+      {"about text", [] { return Form2; }, [] { return Form2->Memo1; }, {5, 5}, pbLeft, false},
+      {"help title strip", [] { return Form3; }, [] { return Form3->DfGradient1; }, {300, 10}, pbLeft, true},
+      {"help title text", [] { return Form3; }, [] { return Form3->Label1; }, {5, 5}, pbLeft, true},
+      {"help other label", [] { return Form3; }, [] { return Form3->FindComponent("Label2"); }, {5, 5}, pbLeft, false},
+      {"help title, right button", [] { return Form3; }, [] { return Form3->DfGradient1; }, {300, 10}, pbRight, false},
+  };
+  std::vector<TStep> Steps;
+  for (const Case& C : Cases) {
+    auto Before = std::make_shared<TPoint>();
+    Steps.push_back([this, &C, Before] {
+      SCOPED_TRACE(C.Name);
+      for (TCustomForm* F : {static_cast<TCustomForm*>(Form2), static_cast<TCustomForm*>(Form3)})
+        if (F != C.Window()) F->Hide();
+      C.Window()->Show();
+      *Before = Position(C.Window());
+      auto* Control = dynamic_cast<TControl*>(C.Control());
+      ASSERT_NE(Control, nullptr);
+      Drag(Control, C.At.X, C.At.Y, 40, 30, C.Button);
+    });
+    Steps.push_back([&C, Before] {
+      const TPoint After = Position(C.Window());
+      EXPECT_EQ(After, C.Moves ? Point(Before->X + 40, Before->Y + 30) : *Before) << C.Name;
+    });
+  }
+  // The add-item window, while it runs modally, by its title bar.
+  auto Before = std::make_shared<TPoint>();
+  Steps.push_back([&] {
+    Form2->Hide();
+    Form3->Hide();
+    Click(Form1->HemisphereButton6);
+  });
+  Steps.push_back([&, Before] {
+    *Before = Position(Form4);
+    Drag(Form4->BI_GradientButton1, 100, 8, -50, 20);
+  });
+  Steps.push_back([&, Before] {
+    EXPECT_EQ(Position(Form4), Point(Before->X - 50, Before->Y + 20));
+    Drag(Form4->Edit1, 5, 5, 50, 20);
+  });
+  Steps.push_back([&, Before] {
+    EXPECT_EQ(Position(Form4), Point(Before->X - 50, Before->Y + 20));
+    Click(Form4->BI_PlasmaButton2);
+  });
+  Steps.push_back([&] { CloseProgram(); });
+  Run(Steps);
+}
+
+TEST_F(ProgramTest, OrangeHintsOnTheButtonsThatShowThem) {
+  struct Case {
+    std::function<TControl*()> Control;
+    std::string Hint;  // empty: none shown
+  };
+  const Case Cases[] = {
+      {[] { return Form1->HemisphereButton1; }, "Choose"},
+      {[] { return Form1->HemisphereButton6; }, "Add"},
+      {[] { return Form1->Rest; }, "Restore"},
+      {[] { return Form1->Hmm; }, "Help/About"},
+      {[] { return Form1->Ter; }, ""},
+      {[] { return Form1->Min; }, ""},
+      {[] { return Form1->Rol; }, ""},
+  };
+  std::vector<TStep> Steps;
+  for (const Case& C : Cases) {
+    Steps.push_back([&] {
+      // Away from every button first, then resting on this one.
+      const TPoint Away = Form1->List->ClientToScreen(Point(100, 100));
+      H->MouseMove(Away.X, Away.Y);
+      const TPoint P = C.Control()->ClientToScreen(Point(8, 8));
+      H->MouseMove(P.X, P.Y);
+    });
+    Steps.push_back([&] { H->Advance(600); });
+    Steps.push_back([&] {
+      THintWindow* Hint = InstallHints()->ShownHint();
+      if (C.Hint.empty()) {
+        EXPECT_EQ(Hint, nullptr) << C.Control()->Name();
+        return;
+      }
+      ASSERT_NE(Hint, nullptr) << C.Hint;
+      EXPECT_EQ(Hint->HintText(), C.Hint);
+      const auto* Window = H->Window(Hint->WindowId());
+      ASSERT_NE(Window, nullptr);
+      EXPECT_EQ(Window->Frame.GetPixel(1, 1), TColor(0x80FF)) << C.Hint;
+    });
+  }
+  Steps.push_back([&] { CloseProgram(); });
+  Run(Steps);
+}
+
+TEST_F(ProgramTest, EveryWayOfEndingWritesTheClips) {
+  struct Case {
+    const char* Name;
+    std::vector<TStep> End;
+  };
+  const Case Cases[] = {
+      {"close button", {[&] { CloseProgram(); }}},
+      {"the desktop closes the window", {[&] { H->CloseWindow(Form1->WindowId()); }}},
+      {"termination request", {[&] { H->PostQuit(); }}},
+      {"termination request while adding",
+       {[&] { Click(Form1->HemisphereButton6); },
+        [&] {
+          ASSERT_TRUE(Form4->Modal());
+          H->PostQuit();
+        }}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteFile("Varnoth.Man", "one\r\n");
+    std::vector<TStep> Steps = {[&] { Click(Form1->HemisphereButton6); },
+                                [&] {
+                                  Type("two");
+                                  Click(Form4->BI_PlasmaButton1);
+                                }};
+    Steps.insert(Steps.end(), C.End.begin(), C.End.end());
+    Run(Steps);
+    EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\ntwo\r\n");
+  }
+}
+
+}  // namespace
