@@ -1,0 +1,44 @@
+#!/bin/sh
+# screenshot_test.sh PELLOX
+# `pellox --screenshot DIR` without a display: four 24-bit BMP files of the
+# windows' sizes, the clip file beside the program read but not rewritten,
+# and a clear message with a non-zero status when DIR cannot take them.
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Leaks of the font libraries at exit are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+cp "$program" "$work/pellox"
+mkdir "$work/shots"
+# LF line ends: a rewrite would turn them into CR LF.
+printf 'first clip\nsecond clip\n' >"$work/Varnoth.MAN"
+cp "$work/Varnoth.MAN" "$work/clips.before"
+
+env -u DISPLAY "$work/pellox" --screenshot "$work/shots" >"$work/out" 2>&1 || fail "exit status $?: $(cat "$work/out")"
+# u16 at 0 ("BM"), width and height at 18 and 22, bits per pixel at 28.
+header() { od -An -tu4 -j18 -N8 "$1" | tr -s ' ' | sed 's/^ //'; }
+for form in "Form1 274 235" "Form2 290 273" "Form3 497 337" "Form4 193 129"; do
+  set -- $form
+  file="$work/shots/$1.bmp"
+  [ -f "$file" ] || fail "no $1.bmp"
+  [ "$(head -c 2 "$file")" = "BM" ] || fail "$1.bmp is no BMP file"
+  [ "$(header "$file")" = "$2 $3" ] || fail "$1.bmp is $(header "$file"), not $2 $3"
+  [ "$(od -An -tu2 -j28 -N2 "$file" | tr -d ' ')" = "24" ] || fail "$1.bmp is not 24-bit"
+done
+cmp -s "$work/Varnoth.MAN" "$work/clips.before" || fail "the clip file was rewritten"
+[ "$(ls "$work" | grep -ci '^varnoth.man$')" = 1 ] || fail "a second clip file was made"
+echo "ok: four windows rendered, clip file untouched"
+
+for target in "$work/none" "$work/clips.before"; do
+  if env -u DISPLAY "$work/pellox" --screenshot "$target" >"$work/out" 2>"$work/err"; then
+    fail "--screenshot $target succeeded"
+  fi
+  grep -q "pellox: cannot write screenshots" "$work/err" || fail "no clear message for $target: $(cat "$work/err")"
+done
+echo "ok: a missing directory and a file are refused with a message"
