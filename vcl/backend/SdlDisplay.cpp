@@ -9,3 +9,17 @@ int SdlDisplayFd(SDL_Window* Window) {
   if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return -1;
   return ConnectionNumber(Info.info.x11.display);
 }
+
+// The pointer's position on the screen, asked of the X server itself: SDL's
+// global mouse state is only refreshed by XInput2 raw motion, which pointers
+// moved by other clients (or servers without the extension) never send.
+bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  Display* D = Info.info.x11.display;
+  ::Window Root, Child;
+  int WinX, WinY;
+  unsigned Mask;
+  return XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &X, &Y, &WinX, &WinY, &Mask) != 0;
+}
