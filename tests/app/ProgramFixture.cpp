@@ -88,6 +88,8 @@ void ProgramTest::Run(std::vector<TStep> Steps) {
   InitializeProgram(true);
   CreateProgramForms();
   Application->Run();
+  EXPECT_EQ(FBox, nullptr) << "a message box went away before it was answered";
+  FBox = nullptr;
   EXPECT_TRUE(FSteps.empty()) << "the program ended before its last " << FSteps.size() << " steps";
   FSteps.clear();
   Form1 = nullptr;
@@ -97,10 +99,23 @@ void ProgramTest::Run(std::vector<TStep> Steps) {
 }
 
 void ProgramTest::Idle() {
-  for (TCustomForm* F : Application->Forms())
+  // A message box is read first, then answered once the user has moved the
+  // pointer: it stays until it is answered.
+  const auto& Forms = Application->Forms();
+  if (FBox && std::find(Forms.begin(), Forms.end(), FBox) == Forms.end()) {
+    ADD_FAILURE() << "a message box went away before it was answered";
+    FBox = nullptr;
+  }
+  for (TCustomForm* F : Forms)
     if (auto* Box = dynamic_cast<TMessageForm*>(F); Box && Box->Modal()) {
-      Messages.push_back(JoinLines(Box->Lines()));
-      H->KeyStroke(VK_RETURN);
+      if (Box != FBox) {
+        FBox = Box;
+        Messages.push_back(JoinLines(Box->Lines()));
+        H->MouseMove(Box->Left() + 1, Box->Top() + 1);
+      } else {
+        FBox = nullptr;
+        H->KeyStroke(VK_RETURN);
+      }
       return;
     }
   if (FSteps.empty()) {

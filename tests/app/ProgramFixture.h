@@ -8,7 +8,8 @@
 // clock after the step before), queues what the user does
 // and checks what the program did. The last step normally ends the program;
 // Run returns once it has ended and the windows are gone. Message boxes are
-// answered with Enter as they appear, and their lines are kept in Messages.
+// read as they appear (their lines are kept in Messages) and answered with
+// Enter after a move of the pointer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -71,4 +72,5 @@ class ProgramTest : public ::testing::Test {
  private:
   void Idle();
   std::deque<TStep> FSteps;
+  const TCustomForm* FBox = nullptr;  // the message box read, not yet answered
 };

@@ -69,6 +69,9 @@ void TApplication::Run() {
   FTerminated = false;
   if (FMainForm) Protect([this] { FMainForm->Show(); });
   while (!FTerminated && FMainForm) HandleMessage();
+  // The forms go as the program ends; a message box that one of them shows
+  // meanwhile (a file that cannot be written) waits for its answer.
+  FTerminated = false;
   DestroyForms();
   if (Backend()) Backend()->Shutdown();
   // The program ends here; an application that runs again starts afresh.
