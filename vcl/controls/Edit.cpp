@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "vcl/backend/Backend.h"
 #include "vcl/controls/Utf8Text.h"
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
-  FParentColor = false;
-  FColor = clWindow;
-  FTabStop = true;
+TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   SetBounds(0, 0, 121, 21);
 }
 
@@ -44,28 +39,15 @@ const TClassInfo& TEdit::StaticClassInfo() {
 
 void TEdit::SetText(const std::string& Value) {
   const bool Changed = Value != Text();
-  TWinControl::SetText(Value);
+  TCustomEdit::SetText(Value);
   FBuffer.SetText(Value);
   FScrollX = 0;
   Invalidate();
   if (Changed) OnChange(this);
 }
 
-void TEdit::SetBorderStyle(TBorderStyle Value) {
-  if (Value != bsNone) Value = bsSingle;
-  if (FBorderStyle == Value) return;
-  FBorderStyle = Value;
-  Invalidate();
-}
-
-void TEdit::Select(int Start, int Length) {
-  FBuffer.Select(static_cast<std::size_t>(std::max(Start, 0)), static_cast<std::size_t>(std::max(Length, 0)));
+void TEdit::SelectionChanged() {
   MakeCaretVisible();
-  Invalidate();
-}
-
-void TEdit::SelectAll() {
-  FBuffer.SelectAll();
   Invalidate();
 }
 
@@ -88,30 +70,8 @@ void TEdit::SetSelText(const std::string& Value) {
   Edited();
 }
 
-void TEdit::ClearSelection() {
-  if (FBuffer.SelLength() == 0) return;
-  FBuffer.Insert(std::string());
-  Edited();
-}
-
-void TEdit::CopyToClipboard() {
-  if (FBuffer.SelLength() == 0) return;
-  if (TBackend* B = Backend()) B->SetClipboardText(utf8text::ToValidUtf8(FBuffer.SelText()));
-}
-
-void TEdit::CutToClipboard() {
-  if (FReadOnly) return;
-  CopyToClipboard();
-  ClearSelection();
-}
-
-void TEdit::PasteFromClipboard() {
-  if (FReadOnly) return;
-  if (TBackend* B = Backend()) SetSelText(B->ClipboardText());
-}
-
 void TEdit::Edited() {
-  TWinControl::SetText(FBuffer.Text());
+  TCustomEdit::SetText(FBuffer.Text());
   MakeCaretVisible();
   Invalidate();
   OnChange(this);
@@ -119,7 +79,7 @@ void TEdit::Edited() {
 
 TRect TEdit::TextRect() const {
   TRect R = Rect(0, 0, Width(), Height());
-  if (FBorderStyle != bsNone) InflateRect(R, -2, -2);
+  if (BorderStyle() != bsNone) InflateRect(R, -2, -2);
   R.Left = std::min(R.Left + 1, R.Right);
   R.Top = std::min(R.Top + 1, R.Bottom);
   return R;
@@ -159,7 +119,7 @@ void TEdit::MakeCaretVisible() {
 void TEdit::PaintWindow(TCanvas* Canvas) {
   const TRect Client = Rect(0, 0, Width(), Height());
   TRect Inner = Client;
-  if (FBorderStyle != bsNone) DrawEdge(Canvas, Inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (BorderStyle() != bsNone) DrawEdge(Canvas, Inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   Canvas->Brush()->SetColor(ColorToRGB(Enabled() ? Color() : clBtnFace));
   Canvas->FillRect(Inner);
   const TRect TR = TextRect();
@@ -206,7 +166,7 @@ void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     MakeCaretVisible();
     Invalidate();
   }
-  TWinControl::MouseDown(Button, Shift, X, Y);
+  TCustomEdit::MouseDown(Button, Shift, X, Y);
 }
 
 void TEdit::MouseMove(TShiftState Shift, int X, int Y) {
@@ -215,82 +175,33 @@ void TEdit::MouseMove(TShiftState Shift, int X, int Y) {
     MakeCaretVisible();
     Invalidate();
   }
-  TWinControl::MouseMove(Shift, X, Y);
+  TCustomEdit::MouseMove(Shift, X, Y);
 }
 
 void TEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) FSelecting = false;
-  TWinControl::MouseUp(Button, Shift, X, Y);
+  TCustomEdit::MouseUp(Button, Shift, X, Y);
 }
 
 void TEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
-  TWinControl::KeyDown(Key, Shift);
+  TCustomEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
-  const bool Ext = Shift.Contains(ssShift), Ctrl = Shift.Contains(ssCtrl);
-  switch (Key) {
-    case VK_LEFT: FBuffer.Left(Ext); break;
-    case VK_RIGHT: FBuffer.Right(Ext); break;
-    case VK_HOME: FBuffer.MoveTo(0, Ext); break;
-    case VK_END: FBuffer.MoveTo(Text().size(), Ext); break;
-    case VK_BACK:
-      if (!FReadOnly) {
-        FBuffer.Backspace();
-        Edited();
-      }
-      break;
-    case VK_DELETE:
-      if (Ext) {
-        CutToClipboard();
-      } else if (!FReadOnly) {
-        FBuffer.DeleteForward();
-        Edited();
-      }
-      break;
-    case VK_INSERT:
-      if (Ctrl) CopyToClipboard();
-      else if (Ext) PasteFromClipboard();
-      else return;
-      break;
-    case 'A':
-      if (!Ctrl) return;
-      FBuffer.SelectAll();
-      break;
-    case 'C':
-      if (!Ctrl) return;
-      CopyToClipboard();
-      break;
-    case 'X':
-      if (!Ctrl) return;
-      CutToClipboard();
-      break;
-    case 'V':
-      if (!Ctrl) return;
-      PasteFromClipboard();
-      break;
-    default: return;
+  const bool Ext = Shift.Contains(ssShift);
+  if (!EditKey(Key, Shift)) {
+    switch (Key) {
+      case VK_LEFT: FBuffer.Left(Ext); break;
+      case VK_RIGHT: FBuffer.Right(Ext); break;
+      case VK_HOME: FBuffer.MoveTo(0, Ext); break;
+      case VK_END: FBuffer.MoveTo(Text().size(), Ext); break;
+      default: return;
+    }
   }
   MakeCaretVisible();
   Invalidate();
   Key = 0;
 }
 
-void TEdit::TextInput(const std::string& Text) {
-  TWinControl::TextInput(Text);
-  if (FReadOnly || Text.empty() || static_cast<unsigned char>(Text[0]) < 0x20 || Text == "\x7F") return;
-  SetSelText(Text);
-}
-
 void TEdit::WndProc(TMessage& Message) {
   if (Message.Msg == CM_FONTCHANGED) FScrollX = 0;
-  TWinControl::WndProc(Message);
-}
-
-void TEdit::DoEnter() {
-  TWinControl::DoEnter();
-  Invalidate();
-}
-
-void TEdit::DoExit() {
-  TWinControl::DoExit();
-  Invalidate();
+  TCustomEdit::WndProc(Message);
 }

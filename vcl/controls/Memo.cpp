@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "vcl/backend/Backend.h"
 #include "vcl/controls/Utf8Text.h"
 
 const TIdentMap& ScrollStyleIdents() {
@@ -11,11 +10,7 @@ const TIdentMap& ScrollStyleIdents() {
   return Map;
 }
 
-TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
-  FParentColor = false;
-  FColor = clWindow;
-  FTabStop = true;
+TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
   FLines.OnChange = TNotifyEvent(this, &TMemo::LinesChanged);
   SetBounds(0, 0, 185, 89);
 }
@@ -54,7 +49,7 @@ const TClassInfo& TMemo::StaticClassInfo() {
 // ---- Text and lines ----
 
 void TMemo::SetText(const std::string& Value) {
-  TWinControl::SetText(Value);
+  TCustomEdit::SetText(Value);
   FBuffer.SetText(Value);
   if (!FSyncing) {
     FSyncing = true;
@@ -85,7 +80,7 @@ void TMemo::LinesChanged(TObject*) {
   FSyncing = false;
 }
 
-void TMemo::TextEdited() {
+void TMemo::Edited() {
   const std::size_t Caret = FBuffer.Caret(), Anchor = FBuffer.Anchor();
   const int Top = FTopRow;
   const std::string NewText = FBuffer.Text();
@@ -94,41 +89,6 @@ void TMemo::TextEdited() {
   FBuffer.MoveTo(Anchor, false);
   FBuffer.MoveTo(Caret, true);
   MakeCaretVisible();
-}
-
-void TMemo::Select(int Start, int Length) {
-  FBuffer.Select(static_cast<std::size_t>(std::max(Start, 0)), static_cast<std::size_t>(std::max(Length, 0)));
-  Invalidate();
-}
-
-void TMemo::SelectAll() {
-  FBuffer.SelectAll();
-  Invalidate();
-}
-
-void TMemo::ClearSelection() {
-  if (FReadOnly || FBuffer.SelLength() == 0) return;
-  FBuffer.Insert(std::string());
-  TextEdited();
-}
-
-void TMemo::CopyToClipboard() {
-  if (FBuffer.SelLength() == 0) return;
-  if (TBackend* B = Backend()) B->SetClipboardText(utf8text::ToValidUtf8(FBuffer.SelText()));
-}
-
-void TMemo::CutToClipboard() {
-  if (FReadOnly) return;
-  CopyToClipboard();
-  ClearSelection();
-}
-
-void TMemo::PasteFromClipboard() {
-  if (FReadOnly) return;
-  if (TBackend* B = Backend()) {
-    FBuffer.Insert(B->ClipboardText());
-    TextEdited();
-  }
 }
 
 void TMemo::SetScrollBars(TScrollStyle Value) {
@@ -145,10 +105,7 @@ void TMemo::SetWordWrap(bool Value) {
   Invalidate();
 }
 
-void TMemo::SetBorderStyle(TBorderStyle Value) {
-  if (Value != bsNone) Value = bsSingle;
-  if (FBorderStyle == Value) return;
-  FBorderStyle = Value;
+void TMemo::BorderStyleChanged() {
   FLayoutValid = false;
   Invalidate();
 }
@@ -157,7 +114,7 @@ void TMemo::SetBorderStyle(TBorderStyle Value) {
 
 TRect TMemo::InnerRect() const {
   TRect R = Rect(0, 0, Width(), Height());
-  if (FBorderStyle != bsNone) InflateRect(R, -2, -2);
+  if (BorderStyle() != bsNone) InflateRect(R, -2, -2);
   return R;
 }
 
@@ -310,7 +267,7 @@ void TMemo::MoveCaretTo(std::size_t Pos, bool Extend) {
 
 void TMemo::PaintWindow(TCanvas* Canvas) {
   Layout();
-  if (FBorderStyle != bsNone) {
+  if (BorderStyle() != bsNone) {
     TRect Edge = Rect(0, 0, Width(), Height());
     DrawEdge(Canvas, Edge, EDGE_SUNKEN, BF_RECT);
   }
@@ -396,7 +353,7 @@ void TMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
       FSelecting = true;
     }
   }
-  TWinControl::MouseDown(Button, Shift, X, Y);
+  TCustomEdit::MouseDown(Button, Shift, X, Y);
 }
 
 void TMemo::MouseMove(TShiftState Shift, int X, int Y) {
@@ -404,7 +361,7 @@ void TMemo::MouseMove(TShiftState Shift, int X, int Y) {
     SetTopRow(FScrollBar.PositionAt(Y - FScrollBar.DragOffset));
   else if (FSelecting && Shift.Contains(ssLeft))
     MoveCaretTo(PosAt(Point(X, Y)), true);
-  TWinControl::MouseMove(Shift, X, Y);
+  TCustomEdit::MouseMove(Shift, X, Y);
 }
 
 void TMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -415,12 +372,16 @@ void TMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
       Invalidate();
     }
   }
-  TWinControl::MouseUp(Button, Shift, X, Y);
+  TCustomEdit::MouseUp(Button, Shift, X, Y);
 }
 
 void TMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
-  TWinControl::KeyDown(Key, Shift);
+  TCustomEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
+  if (EditKey(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   const bool Ext = Shift.Contains(ssShift), Ctrl = Shift.Contains(ssCtrl);
   Layout();
   const int Row = RowOf(FBuffer.Caret());
@@ -440,56 +401,12 @@ void TMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     case VK_NEXT: ToRow(Row + VisibleRows()); break;
     case VK_HOME: MoveCaretTo(Ctrl ? 0 : FRows[static_cast<std::size_t>(Row)].Start, Ext); break;
     case VK_END: MoveCaretTo(Ctrl ? Text().size() : FRows[static_cast<std::size_t>(Row)].End, Ext); break;
-    case 'A':
-      if (!Ctrl) return;
-      SelectAll();
-      break;
-    case 'C':
-      if (!Ctrl) return;
-      CopyToClipboard();
-      break;
-    case 'X':
-      if (!Ctrl) return;
-      CutToClipboard();
-      break;
-    case 'V':
-      if (!Ctrl) return;
-      PasteFromClipboard();
-      break;
-    case VK_INSERT:
-      if (Ctrl) CopyToClipboard();
-      else if (Ext) PasteFromClipboard();
-      else return;
-      break;
-    case VK_BACK:
-      if (FReadOnly) break;
-      FBuffer.Backspace();
-      TextEdited();
-      break;
-    case VK_DELETE:
-      if (FReadOnly) break;
-      if (Ext) {
-        CutToClipboard();
-        break;
-      }
-      FBuffer.DeleteForward();
-      TextEdited();
-      break;
     case VK_RETURN:
-      if (FReadOnly) break;
-      FBuffer.Insert("\r\n");
-      TextEdited();
+      if (!ReadOnly()) InsertText("\r\n");
       break;
     default: return;
   }
   Key = 0;
-}
-
-void TMemo::TextInput(const std::string& Text) {
-  TWinControl::TextInput(Text);
-  if (FReadOnly || Text.empty() || static_cast<unsigned char>(Text[0]) < 0x20) return;
-  FBuffer.Insert(Text);
-  TextEdited();
 }
 
 void TMemo::WndProc(TMessage& Message) {
@@ -505,15 +422,5 @@ void TMemo::WndProc(TMessage& Message) {
       break;
     default: break;
   }
-  TWinControl::WndProc(Message);
-}
-
-void TMemo::DoEnter() {
-  TWinControl::DoEnter();
-  Invalidate();
-}
-
-void TMemo::DoExit() {
-  TWinControl::DoExit();
-  Invalidate();
+  TCustomEdit::WndProc(Message);
 }

@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "vcl/controls/Controls.h"
-#include "vcl/controls/EditBuffer.h"
+#include "vcl/controls/CustomEdit.h"
 #include "vcl/controls/ScrollBar.h"
 #include "vcl/controls/Strings.h"
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 const TIdentMap& ScrollStyleIdents();
 
-class TMemo : public TWinControl {
+class TMemo : public TCustomEdit {
 public:
   explicit TMemo(TComponent* AOwner);
   ~TMemo() override;
@@ -27,28 +26,17 @@ public:
   TStrings* Lines() { return &FLines; }
   void SetText(const std::string& Value) override;
 
-  bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value) { FReadOnly = Value; }
   // ssVertical shows the vertical bar always (greyed while everything fits);
   // the horizontal bar is not drawn.
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
-  TBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value);
 
-  // The selection, in bytes of Text.
-  int SelStart() const { return static_cast<int>(FBuffer.SelStart()); }
-  int SelLength() const { return static_cast<int>(FBuffer.SelLength()); }
-  std::string SelText() const { return FBuffer.SelText(); }
-  void Select(int Start, int Length);
-  void SelectAll();
-  void ClearSelection();  // deletes the selected text (editable memos only)
-  // The selected text to the clipboard (as UTF-8, see Utf8Text.h).
-  void CopyToClipboard();
-  void CutToClipboard();
-  void PasteFromClipboard();
+  // Deletes the selected text (editable memos only).
+  void ClearSelection() {
+    if (!ReadOnly()) DeleteSelection();
+  }
 
   // The first visible row and the rows as laid out (wrapped lines).
   int TopRow() const { return FTopRow; }
@@ -61,11 +49,12 @@ public:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
-  void TextInput(const std::string& Text) override;
-  bool WantsChars() const override { return true; }
   void WndProc(TMessage& Message) override;
-  void DoEnter() override;
-  void DoExit() override;
+
+protected:
+  // Editing keeps the view where it was.
+  void Edited() override;
+  void BorderStyleChanged() override;
 
 private:
   struct TRow {
@@ -78,25 +67,19 @@ private:
   int RowOf(std::size_t Pos);
   std::size_t PosAt(TPoint P);
   int XOf(std::size_t Pos, int Row);
-  void TextEdited();
   void LinesChanged(TObject* Sender);
   void MakeCaretVisible();
   void MoveCaretTo(std::size_t Pos, bool Extend);
 
   TStringList FLines;
-  TEditBuffer FBuffer;
   bool FSyncing = false;
-  bool FReadOnly = false;
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
-  TBorderStyle FBorderStyle = bsSingle;
   int FTopRow = 0;
-  bool FSelecting = false;
   // The layout, rebuilt when the text, the font or the width changed.
   std::vector<TRow> FRows;
   bool FLayoutValid = false;
   int FLayoutWidth = -1;
   int FLineHeight = 0;
-  TBitmap FMeasure{1, 1};  // a scratch canvas for text widths
   TVScrollBar FScrollBar;
 };
