@@ -23,3 +23,14 @@ bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y) {
   unsigned Mask;
   return XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &X, &Y, &WinX, &WinY, &Mask) != 0;
 }
+
+// Whether Xlib holds events it has read but nobody has taken yet (a reply
+// waited for, such as XQueryPointer's, reads the events that come before it).
+// The display's descriptor shows nothing of them, so a wait must not sleep
+// on it while any are queued.
+bool SdlEventsQueued(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  return XEventsQueued(Info.info.x11.display, QueuedAlready) > 0;
+}
