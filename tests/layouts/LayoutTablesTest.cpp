@@ -296,7 +296,9 @@ TEST(LayoutTables, EveryWindowMatchesItsComposition) {
         for (const char* Image : {"ImageOut", "ImageIn", "ImageMask"}) EXPECT_EQ(Have.at(Image), "{938 bytes}") << Where;
         EXPECT_TRUE(Have.count("ImageGlyph")) << Where;
         // A hint is shown only where the composition says so.
-        if (!Have.count("ShowHint")) EXPECT_FALSE(Have.count("ParentShowHint")) << Where;
+        if (!Have.count("ShowHint")) {
+          EXPECT_FALSE(Have.count("ParentShowHint")) << Where;
+        }
       }
       if (std::string(Row.Class) == "TLabel" && std::string(W.Name) != "Form4" &&
           std::string(Row.Props).find("Font.Charset") == std::string::npos) {
