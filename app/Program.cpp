@@ -18,6 +18,7 @@
 #include "controls/gradient/Gradient.h"
 #include "controls/hemibtn/Hemibtn.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/core/Resources.h"
 #include "vcl/forms/Dialogs.h"
 #include "vcl/forms/HintWindow.h"
 
@@ -45,6 +46,12 @@ void InitializeProgram(bool Interactive) {
 }
 
 void CreateProgramForms() {
+  // The program's icon, shown by the desktop for every window.
+  if (FindResource("MAINICON")) {
+    TBitmap Icon;
+    Icon.LoadFromResourceName("MAINICON");
+    Application->SetIcon(&Icon);
+  }
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);

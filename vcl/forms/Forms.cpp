@@ -318,7 +318,10 @@ void TCustomForm::CreateWindowNow() {
   const bool Main = Application && Application->MainForm() == this;
   Params.Title = Main ? Application->Title() : FText;
   FWindow = Backend()->CreateWindow(Params);
-  if (Main && !Application->Icon()->Empty()) Backend()->SetWindowIcon(FWindow, *Application->Icon());
+  // Every window of the program shows the program's icon; hints and popup
+  // menus have no frame to show it in.
+  if (FWindowKind == wkNormal && Application && !Application->Icon()->Empty())
+    Backend()->SetWindowIcon(FWindow, *Application->Icon());
 }
 
 void TCustomForm::DestroyWindowNow() {
