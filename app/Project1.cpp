@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/Program.h"
+#include "app/TerminationSignals.h"
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/backend/SdlBackend.h"
 #include "vcl/forms/Forms.h"
 
 #ifndef PELLOX_VERSION
@@ -27,11 +29,12 @@ void PrintHelp() {
       "The clips are kept in the file Varnoth.Man beside the program.\n");
 }
 
+// Renders the windows as they look just after start, without a display and
+// without writing the clip file.
 int Screenshot(const std::string& Directory) {
   InstallBackend(std::make_unique<THeadlessBackend>());
   TForm1::SaveOnDestroy = false;
-  Application->Initialize();
-  Application->SetTitle("Pellox");
+  InitializeProgram(false);
   CreateProgramForms();
   int Result = 0;
   try {
@@ -47,6 +50,9 @@ int Screenshot(const std::string& Directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts (the display's libraries start some), so that
+  // every thread blocks the termination signals and only ours takes them.
+  TTerminationSignals Signals;
   RegisterProgramClasses();
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
@@ -68,8 +74,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Application->Initialize();
-  Application->SetTitle("Pellox");
+  try {
+    if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
+    InstallBackend(std::make_unique<TSdlBackend>());
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "pellox: %s\n(without a display, 'pellox --screenshot DIR' renders the windows)\n", E.what());
+    return 1;
+  }
+  InitializeProgram(true);
+  // A termination signal closes the program as its close button does: the
+  // event loop takes a Quit event, closes the main window and writes the clips.
+  Signals.Start([](int) {
+    if (TBackend* B = Backend()) B->PostQuit();
+  });
   CreateProgramForms();
   Application->Run();
   return 0;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +12,9 @@
 #include "vcl/backend/Sound.h"
 #include "vcl/backend/X11Clipboard.h"
 
-int SdlDisplayFd(SDL_Window* Window);  // SdlDisplay.cpp
+int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
+bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
+bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
 
 namespace {
 
@@ -84,12 +88,16 @@ TSdlBackend::TSdlBackend() {
   // Our frames are software pixels: keep SDL from loading the OpenGL stack
   // for the window surfaces.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // An X display or none: without one, SDL would fall back to another video
+  // driver and the windows would open where nobody sees them.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
     throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
   SDL_StartTextInput();
+  FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>();
   FSound = std::make_unique<TSound>();
 }
@@ -100,6 +108,13 @@ TSdlBackend::~TSdlBackend() {
   FWindows.clear();
   FClipboard.reset();
   SDL_Quit();
+  if (FWakeFd >= 0) close(FWakeFd);
+}
+
+void TSdlBackend::Wake() {
+  if (FWakeFd < 0) return;
+  const std::uint64_t One = 1;
+  [[maybe_unused]] const ssize_t N = write(FWakeFd, &One, sizeof One);
 }
 
 SDL_Window* TSdlBackend::Find(TWindowId Window) const {
@@ -135,10 +150,11 @@ void TSdlBackend::HideWindow(TWindowId Window) {
 void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
   SDL_Window* W = Find(Window);
   if (!W) return;
-  int X, Y, Wd, Ht;
-  SDL_GetWindowPosition(W, &X, &Y);
+  int Wd, Ht;
   SDL_GetWindowSize(W, &Wd, &Ht);
-  if (X != Bounds.Left || Y != Bounds.Top) SDL_SetWindowPosition(W, Bounds.Left, Bounds.Top);
+  // Always move: SDL's cached position of a hidden or override-redirect
+  // window can differ from where the X server has it.
+  SDL_SetWindowPosition(W, Bounds.Left, Bounds.Top);
   const int NW = std::max(1, Bounds.Width()), NH = std::max(1, Bounds.Height());
   if (Wd != NW || Ht != NH) SDL_SetWindowSize(W, NW, NH);
 }
@@ -236,6 +252,12 @@ int TSdlBackend::DisplayFd() {
 std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
   const Uint64 Deadline = TimeoutMs < 0 ? UINT64_MAX : SDL_GetTicks64() + static_cast<Uint64>(TimeoutMs);
   for (;;) {
+    if (TakePostedQuit()) {
+      TBackendEvent Quit;
+      Quit.Kind = TBackendEventKind::Quit;
+      Quit.Time = SDL_GetTicks64();
+      return Quit;
+    }
     if (FClipboard) FClipboard->Pump();
     SDL_Event E;
     while (SDL_PollEvent(&E))
@@ -243,15 +265,23 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
     const Uint64 Now = SDL_GetTicks64();
     if (Now >= Deadline) return std::nullopt;
     const int Left = Deadline == UINT64_MAX ? -1 : static_cast<int>(std::min<Uint64>(Deadline - Now, INT_MAX));
+    // Events that Xlib read while waiting for a reply are not on the socket
+    // any more: take them before sleeping on it.
+    if (!FWindows.empty() && SdlEventsQueued(FWindows.begin()->second)) continue;
     // Sleep until the display or the clipboard's connection has something.
     // Without the display's descriptor, wake now and then to look.
-    pollfd Fds[2];
+    pollfd Fds[3];
     int Count = 0;
+    if (FWakeFd >= 0) Fds[Count++] = pollfd{FWakeFd, POLLIN, 0};
     const int Display = DisplayFd();
     if (Display >= 0) Fds[Count++] = pollfd{Display, POLLIN, 0};
     if (FClipboard && FClipboard->Valid()) Fds[Count++] = pollfd{FClipboard->Fd(), POLLIN, 0};
     const int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
     poll(Fds, static_cast<nfds_t>(Count), Slice);
+    if (FWakeFd >= 0 && (Fds[0].revents & POLLIN)) {
+      std::uint64_t Wakes = 0;
+      [[maybe_unused]] const ssize_t N = read(FWakeFd, &Wakes, sizeof Wakes);
+    }
   }
 }
 
@@ -263,10 +293,9 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     R.Window = WindowId;
     R.X = X;
     R.Y = Y;
-    int GX = 0, GY = 0;
-    SDL_GetGlobalMouseState(&GX, &GY);
-    R.ScreenX = GX;
-    R.ScreenY = GY;
+    const TPoint Global = CursorPos();
+    R.ScreenX = Global.X;
+    R.ScreenY = Global.Y;
     R.State = ModState(SDL_GetModState()) + ButtonState(SDL_GetMouseState(nullptr, nullptr));
   };
   switch (E.type) {
@@ -339,7 +368,7 @@ void TSdlBackend::SetCapture(TWindowId Window) { SDL_CaptureMouse(Window ? SDL_T
 
 TPoint TSdlBackend::CursorPos() {
   int X = 0, Y = 0;
-  SDL_GetGlobalMouseState(&X, &Y);
+  if (FWindows.empty() || !SdlQueryPointer(FWindows.begin()->second, X, Y)) SDL_GetGlobalMouseState(&X, &Y);
   return TPoint{X, Y};
 }
 

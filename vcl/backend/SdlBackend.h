@@ -41,6 +41,9 @@ public:
   std::uint64_t Now() override;
   void Shutdown() override;
 
+protected:
+  void Wake() override;
+
 private:
   SDL_Window* Find(TWindowId Window) const;
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
@@ -52,4 +55,5 @@ private:
   std::unique_ptr<TSound> FSound;
   std::string FLocalClipboard;  // when no X connection of our own could be made
   int FDisplayFd = -1;
+  int FWakeFd = -1;  // an eventfd in the wait's poll set, written by Wake
 };

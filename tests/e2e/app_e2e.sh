@@ -1,0 +1,121 @@
+#!/bin/sh
+# app_e2e.sh PELLOX  (run under with-xvfb.sh)
+# The real program on a real X server, driven with xdotool as a user would:
+# a clip added through the add-item window, copied by a double-click and read
+# back with xclip; the program closed with its close button; the clip file
+# checked byte for byte. Then each termination signal closes it the same way,
+# so that the clips are written.
+set -u
+program=$1
+for tool in xdotool xclip od; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: end-to-end test skipped"
+    exit 77
+  fi
+done
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# SDL's and Xlib's own allocations at exit are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
+
+# The clip file lives beside the program: a copy of its own.
+cp "$program" "$work/pellox"
+clips="$work/Varnoth.Man"
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/out" ] && cat "$work/out"
+  exit 1
+}
+# eventually COMMAND...: retries COMMAND for up to 20 s until it succeeds.
+eventually() {
+  n=0
+  until "$@"; do
+    n=$((n + 1))
+    [ "$n" -ge 400 ] && return 1
+    sleep 0.05
+  done
+}
+hex() { od -An -tx1 "$1" | tr -d ' \n'; }
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+hidden() { ! visible "$1"; }
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+# Starts the program and finds its main window's top-left corner (MX, MY).
+start() {
+  "$work/pellox" >"$work/out" 2>&1 &
+  pid=$!
+  eventually visible Pellox || fail "the main window did not appear"
+  window=$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  MX=$X
+  MY=$Y
+}
+# click X Y [REPEAT]: a left click at a point of the screen.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool click --repeat "${3:-1}" --delay 100 1
+}
+# Adds a clip through the add-item window.
+add_clip() {
+  click $((MX + 1 + 8)) $((MY + 145 + 8))
+  eventually visible Form4 || fail "the add-item window did not open"
+  aw=$(xdotool search --onlyvisible --name '^Form4$' | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$aw")"
+  # The keyboard follows the pointer here (no window manager): rest it on
+  # the edit, whose prompt is selected, and type over it.
+  xdotool mousemove $((X + 60)) $((Y + 80))
+  sleep 0.1
+  xdotool type --delay 20 "$1"
+  click $((X + 8 + 40)) $((Y + 96 + 12))
+  eventually hidden Form4 || fail "the add-item window did not close"
+}
+# Waits for the program to end with status 0.
+ended() {
+  eventually gone || fail "the program did not end"
+  wait "$pid"
+  status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# Add, choose by double-click, close with the close button.
+start
+[ "$MX" -eq $(((1024 - 274) / 2)) ] && [ "$MY" -eq $(((768 - 235) / 2)) ] ||
+  fail "the main window is at $MX,$MY, not centred"
+add_clip "Hello, clip 1"
+printf 'something else' | xclip -i -selection clipboard
+eventually clipboard_is "something else" || fail "xclip did not take the clipboard"
+click $((MX + 32 + 20)) $((MY + 56 + 7)) 2
+eventually clipboard_is "Hello, clip 1" || fail "the clipboard holds '$(xclip -o -selection clipboard)'"
+echo "ok: clip added and copied by a double-click"
+click $((MX + 256 + 8)) $((MY + 1 + 8))
+ended
+[ "$(hex "$clips")" = "48656c6c6f2c20636c697020310d0a" ] || fail "clip file holds $(hex "$clips")"
+echo "ok: close button wrote the clip file"
+
+# SIGTERM after another clip was added.
+start
+add_clip "second"
+kill -TERM "$pid"
+ended
+[ "$(hex "$clips")" = "48656c6c6f2c20636c697020310d0a7365636f6e640d0a" ] || fail "after SIGTERM: $(hex "$clips")"
+echo "ok: SIGTERM wrote the clip file"
+
+# SIGHUP and SIGINT: a file with LF line ends comes back with CR LF.
+for signal in HUP INT; do
+  printf 'a\nb\n' >"$clips"
+  start
+  kill -"$signal" "$pid"
+  ended
+  [ "$(hex "$clips")" = "610d0a620d0a" ] || fail "after SIG$signal: $(hex "$clips")"
+  echo "ok: SIG$signal wrote the clip file"
+done
