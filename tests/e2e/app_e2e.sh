@@ -15,11 +15,17 @@ for tool in xdotool xclip od; do
 done
 work=$(mktemp -d)
 pid=""
+keeper=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The X server starts afresh when its last client leaves, and refuses
+# connections meanwhile: one client stays connected between the runs.
+xdotool sleep 3600 &
+keeper=$!
 # SDL's and Xlib's own allocations at exit are not ours.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export ASAN_OPTIONS
