@@ -11,7 +11,9 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: the server keeps running when its last client leaves, instead of
+# refusing connections while it starts afresh between two clients of a test.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 tries=0
 while [ ! -s "$work/display" ]; do
