@@ -440,10 +440,7 @@ void TListBox::MouseMove(TShiftState Shift, int X, int Y) {
 void TListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
     FSelecting = false;
-    if (FScrollBar.Pressed != TVScrollBar::shNone) {
-      FScrollBar.Pressed = TVScrollBar::shNone;
-      Invalidate();
-    }
+    if (FScrollBar.Release()) Invalidate();
   }
   TWinControl::MouseUp(Button, Shift, X, Y);
 }

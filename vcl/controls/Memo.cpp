@@ -367,10 +367,7 @@ void TMemo::MouseMove(TShiftState Shift, int X, int Y) {
 void TMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
     FSelecting = false;
-    if (FScrollBar.Pressed != TVScrollBar::shNone) {
-      FScrollBar.Pressed = TVScrollBar::shNone;
-      Invalidate();
-    }
+    if (FScrollBar.Release()) Invalidate();
   }
   TCustomEdit::MouseUp(Button, Shift, X, Y);
 }

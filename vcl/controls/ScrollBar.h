@@ -26,6 +26,12 @@ public:
   THit HitTest(TPoint P) const;
   // The position that puts the thumb's top at ThumbTop (clamped to 0..Max).
   int PositionAt(int ThumbTop) const;
+  // Ends a press on the bar; true when one was in progress (the bar must be repainted).
+  bool Release() {
+    if (Pressed == shNone) return false;
+    Pressed = shNone;
+    return true;
+  }
   void Paint(TCanvas* Canvas) const;
 
   // Thumb dragging: the pointer's distance from the thumb's top at the press.
