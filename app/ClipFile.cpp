@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "vcl/core/Classes.h"
@@ -39,17 +41,53 @@ std::optional<std::string> Find(const std::string& Directory, const std::string&
   return Directory + *std::min_element(Matches.begin(), Matches.end());
 }
 
-std::vector<std::string> Split(std::string_view Text) {
-  Text = Text.substr(0, Text.find('\0'));
-  std::vector<std::string> Clips;
-  std::size_t Start = 0;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] != '\r' && Text[I] != '\n') continue;
-    Clips.emplace_back(Text.substr(Start, I - Start));
-    if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
-    Start = I + 1;
+namespace {
+
+// Whether a byte of the eight in Word is below 0x0E: the byte of a line end
+// (CR 0x0D, LF 0x0A) or NUL may be one of them.
+inline bool HasLowByte(std::uint64_t Word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  return ((Word - Ones * 0x0E) & ~Word & Highs) != 0;
+}
+
+}  // namespace
+
+bool TClipReader::Next(std::string_view& Clip) {
+  if (FDone) return false;
+  const char* Data = FText.data();
+  const std::size_t Size = FText.size();
+  const std::size_t Start = FPos;
+  std::size_t I = Start;
+  for (;;) {
+    // Eight bytes at a time past bytes that cannot end a line.
+    while (I + 8 <= Size) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Data + I, 8);
+      if (HasLowByte(Word)) break;
+      I += 8;
+    }
+    while (I < Size && static_cast<unsigned char>(Data[I]) >= 0x0E) ++I;
+    if (I >= Size) break;
+    const char C = Data[I];
+    if (C == '\r' || C == '\n' || C == '\0') break;
+    ++I;
   }
-  if (Start < Text.size()) Clips.emplace_back(Text.substr(Start));
+  if (I >= Size || Data[I] == '\0') {
+    FDone = true;
+    FDropped = Size - I;
+    if (I == Start) return false;  // no last line without a line end
+    Clip = FText.substr(Start, I - Start);
+    return true;
+  }
+  Clip = FText.substr(Start, I - Start);
+  FPos = I + (Data[I] == '\r' && I + 1 < Size && Data[I + 1] == '\n' ? 2 : 1);
+  return true;
+}
+
+std::vector<std::string> Split(std::string_view Text) {
+  std::vector<std::string> Clips;
+  TClipReader Reader(Text);
+  for (std::string_view Clip; Reader.Next(Clip);) Clips.emplace_back(Clip);
   return Clips;
 }
 
@@ -65,7 +103,7 @@ struct TFd {
 };
 }  // namespace
 
-std::string ReadAll(const std::string& Path) {
+TFileBytes ReadAll(const std::string& Path) {
   TFd File(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
   if (File.Fd < 0) throw Exception("Cannot open file " + Path);
   // Room for the size the file has and one byte more, so that the read
@@ -74,18 +112,24 @@ std::string ReadAll(const std::string& Path) {
   struct stat Info {};
   const std::size_t Expected =
       fstat(File.Fd, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
-  std::string Text(Expected + 1, '\0');
-  std::size_t Size = 0;
+  TFileBytes Bytes;
+  std::size_t Capacity = Expected + 1;
+  Bytes.FData = std::make_unique_for_overwrite<char[]>(Capacity);
   for (;;) {
-    if (Size == Text.size()) Text.resize(Text.size() * 2 + 65536);
-    ssize_t N = read(File.Fd, Text.data() + Size, Text.size() - Size);
+    if (Bytes.FSize == Capacity) {
+      const std::size_t Larger = Capacity * 2 + 65536;
+      auto Data = std::make_unique_for_overwrite<char[]>(Larger);
+      std::memcpy(Data.get(), Bytes.FData.get(), Bytes.FSize);
+      Bytes.FData = std::move(Data);
+      Capacity = Larger;
+    }
+    ssize_t N = read(File.Fd, Bytes.FData.get() + Bytes.FSize, Capacity - Bytes.FSize);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) throw Exception("Cannot open file " + Path);
     if (N == 0) break;
-    Size += static_cast<std::size_t>(N);
+    Bytes.FSize += static_cast<std::size_t>(N);
   }
-  Text.resize(Size);
-  return Text;
+  return Bytes;
 }
 
 void WriteAll(const std::string& Path, const std::string& Contents) {

@@ -11,6 +11,8 @@
 // "Varnoth.Man".
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,28 +28,67 @@ std::string ProgramDirectory();
 // in byte order of the names.
 std::optional<std::string> Find(const std::string& Directory, const std::string& Name);
 
+// The clips of file contents, one after the other, as views into the text
+// (nothing is copied). The text ends at its first NUL byte.
+class TClipReader {
+public:
+  explicit TClipReader(std::string_view Text) : FText(Text) {}
+  // The next clip; false once there is none.
+  bool Next(std::string_view& Clip);
+  // The bytes the reading rule dropped: from a NUL byte (included) to the
+  // end. Known once Next returned false.
+  std::size_t Dropped() const { return FDropped; }
+
+private:
+  std::string_view FText;
+  std::size_t FPos = 0;
+  std::size_t FDropped = 0;
+  bool FDone = false;
+};
+
 // Splits file contents into clips.
 std::vector<std::string> Split(std::string_view Text);
-// Joins clips into file contents: Get(I) gives clip I of Count.
-template <class TGet>
-std::string Join(std::size_t Count, TGet&& Get) {
+
+// Joins clips into file contents, each followed by CR LF: ForEach(Fn) calls
+// Fn with every clip in order (a std::string_view or a std::string).
+template <class TForEach>
+std::string JoinEach(TForEach&& ForEach) {
   std::size_t Size = 0;
-  for (std::size_t I = 0; I < Count; ++I) Size += Get(I).size() + 2;
+  ForEach([&Size](std::string_view Clip) { Size += Clip.size() + 2; });
   std::string Text;
   Text.reserve(Size);
-  for (std::size_t I = 0; I < Count; ++I) {
-    Text += Get(I);
-    Text += "\r\n";
-  }
+  ForEach([&Text](std::string_view Clip) {
+    Text.append(Clip);
+    Text.append("\r\n", 2);
+  });
   return Text;
+}
+// The same with Get(I) giving clip I of Count.
+template <class TGet>
+std::string Join(std::size_t Count, TGet&& Get) {
+  return JoinEach([&](auto&& Fn) {
+    for (std::size_t I = 0; I < Count; ++I) Fn(std::string_view(Get(I)));
+  });
 }
 inline std::string Join(const std::vector<std::string>& Clips) {
   return Join(Clips.size(), [&](std::size_t I) -> const std::string& { return Clips[I]; });
 }
 
+// The bytes of a file, read in one go into memory that is not cleared first.
+class TFileBytes {
+public:
+  std::string_view View() const { return {FData.get(), FSize}; }
+  friend bool operator==(const TFileBytes& A, std::string_view B) { return A.View() == B; }
+
+private:
+  friend TFileBytes ReadAll(const std::string& Path);
+  std::unique_ptr<char[]> FData;
+  std::size_t FSize = 0;
+};
+
 // Reads a whole file. Throws Exception("Cannot open file <Path>") when it
 // cannot be opened or read.
-std::string ReadAll(const std::string& Path);
+TFileBytes ReadAll(const std::string& Path);
 
 // Writes Contents to Path without ever leaving a half-written file: a
 // temporary file in the same directory is written, flushed and renamed over

@@ -1,6 +1,9 @@
 // The entry routine of Pellox.
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
 #include "vcl/backend/SdlBackend.h"
+#include "vcl/controls/Timer.h"
 #include "vcl/forms/Forms.h"
 
 #ifndef PELLOX_VERSION
@@ -27,6 +31,24 @@ void PrintHelp() {
       "  --version         show the version and exit\n"
       "\n"
       "The clips are kept in the file Varnoth.Man beside the program.\n");
+}
+
+// With PELLOX_FIRST_FRAME set in the environment, the program tells on the
+// standard error stream when its main window's first frame is on the screen
+// ("pellox: first frame at <CLOCK_MONOTONIC nanoseconds>"), for the start-up
+// benchmark. The message loop shows the main window, painted and presented,
+// before it runs any timer.
+std::unique_ptr<TTimer> FirstFrameReport() {
+  if (!std::getenv("PELLOX_FIRST_FRAME")) return nullptr;
+  auto Timer = std::make_unique<TTimer>(nullptr);
+  Timer->SetInterval(1);
+  Timer->OnTimer = TNotifyEvent([T = Timer.get()](TObject*) {
+    T->SetEnabled(false);
+    timespec Now{};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    std::fprintf(stderr, "pellox: first frame at %lld\n", Now.tv_sec * 1000000000LL + Now.tv_nsec);
+  });
+  return Timer;
 }
 
 // Renders the windows as they look just after start, without a display and
@@ -50,6 +72,7 @@ int Screenshot(const std::string& Directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");  // the user's language, for the order of a sorted list
   // Before any thread starts (the display's libraries start some), so that
   // every thread blocks the termination signals and only ours takes them.
   TTerminationSignals Signals;
@@ -88,6 +111,7 @@ int main(int argc, char** argv) {
     if (TBackend* B = Backend()) B->PostQuit();
   });
   CreateProgramForms();
+  const std::unique_ptr<TTimer> FirstFrame = FirstFrameReport();
   Application->Run();
   return 0;
 }

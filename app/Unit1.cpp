@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+#include <new>
+
 #include "app/ClipFile.h"
 #include "app/Unit2.h"
 #include "app/Unit4.h"
@@ -64,21 +66,36 @@ const TClassInfo& TForm1::StaticClassInfo() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
-void TForm1::ReadClips(const std::string& Path) {
+TForm1::TClipRead TForm1::ReadClips(const std::string& Path) {
   // The file is read whole before the list changes, so a file that cannot be
-  // read leaves the list as it was. A list that refuses a line keeps what was
-  // added before it; the exception reports the rest as lost.
-  const std::vector<std::string> Clips = ClipFile::Split(ClipFile::ReadAll(Path));
-  TStrings* Items = List->Items();
+  // read leaves the list as it was. Its lines go from that one buffer
+  // straight into the list's store.
+  FLastRead = crUnreadable;
+  ClipFile::TFileBytes Bytes;
+  try {
+    Bytes = ClipFile::ReadAll(Path);
+  } catch (const std::bad_alloc&) {
+    FLastRead = crNoMemory;
+    throw;
+  }
+  ClipFile::TClipReader Reader(Bytes.View());
+  TListBoxStrings* Items = List->Items();
   Items->BeginUpdate();
   try {
     Items->Clear();
-    for (const std::string& Clip : Clips) Items->Add(Clip);
+    Items->AddLines([&Reader](std::string_view& Line) { return Reader.Next(Line); });
+  } catch (const std::bad_alloc&) {
+    FLastRead = crNoMemory;
+    Items->EndUpdate();
+    throw;
   } catch (...) {
+    FLastRead = crListFull;
     Items->EndUpdate();
     throw;
   }
   Items->EndUpdate();
+  FLastRead = Reader.Dropped() > 0 ? crAfterNul : crWhole;
+  return FLastRead;
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -91,9 +108,7 @@ void TForm1::FormDestroy(TObject*) {
   if (!SaveOnDestroy) return;
   const std::string Path = ClipFile::Find(ClipDirectory, WriteName).value_or(ClipDirectory + WriteName);
   const TListItemStore& Store = List->Store();
-  ClipFile::WriteAll(
-      Path, ClipFile::Join(static_cast<std::size_t>(Store.Count()),
-                           [&](std::size_t I) -> const std::string& { return Store.Get(static_cast<int>(I)); }));
+  ClipFile::WriteAll(Path, ClipFile::JoinEach([&Store](auto&& Fn) { Store.ForEach(Fn); }));
 }
 
 void TForm1::HmmClick(TObject*) { Form2->Show(); }

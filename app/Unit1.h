@@ -55,9 +55,25 @@ public:
   // Whether closing the program writes the clip file (not for --screenshot).
   static bool SaveOnDestroy;
 
+  // How much of the clip file the last read (at start or by Restore) took in.
+  enum TClipRead {
+    crNone,        // no read yet: there was no clip file
+    crWhole,       // the whole file
+    crAfterNul,    // all up to a NUL byte; that byte and the rest were dropped
+    crListFull,    // the list refused a line (its capacity): that line and the rest were dropped
+    crNoMemory,    // memory ran out: the file, or the lines from where it ran out, were dropped
+    crUnreadable,  // the file could not be opened or read; the list is as it was
+  };
+  TClipRead LastRead() const { return FLastRead; }
+
 private:
-  // Reads the clip file at Path into the list, replacing its items.
-  void ReadClips(const std::string& Path);
+  // Reads the clip file at Path into the list, replacing its items, and
+  // tells how much of it was taken in (also kept as LastRead). A failure
+  // throws after LastRead tells of it: a file that cannot be read leaves the
+  // list as it was; a list that refuses a line keeps the lines before it.
+  TClipRead ReadClips(const std::string& Path);
+
+  TClipRead FLastRead = crNone;
 };
 
 extern TForm1* Form1;

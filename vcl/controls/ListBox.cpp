@@ -1,6 +1,7 @@
 #include "vcl/controls/ListBox.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "vcl/controls/Utf8Text.h"
 
@@ -25,6 +26,24 @@ void DrawFocusRect(TCanvas* Canvas, const TRect& R) {
 
 const TIdentMap& ListBorderIdents() { return BorderStyleIdents(); }
 
+// The part of a row's text that can show when it starts at most Limit
+// pixels left of the row's right edge. A long line is measured a piece at a
+// time (widths add up: text is not kerned) and whatever starts beyond the
+// limit is left out, so a line of any length costs a paint no more than a
+// screenful of text.
+std::string VisiblePart(TCanvas* Canvas, std::string_view Text, int Limit) {
+  constexpr std::size_t Piece = 256;
+  if (Text.size() <= Piece) return std::string(Text);
+  std::size_t End = 0;
+  for (int Width = 0; End < Text.size() && Width <= Limit;) {
+    std::size_t Next = End;
+    while (Next < Text.size() && Next - End < Piece) Next = utf8text::NextChar(Text, Next);
+    Width += Canvas->TextWidth(std::string(Text.substr(End, Next - End)));
+    End = Next;
+  }
+  return std::string(Text.substr(0, End));
+}
+
 }  // namespace
 
 // ---- TListBoxStrings ----
@@ -37,7 +56,7 @@ void TListBoxStrings::CheckIndex(int Index) const {
 
 std::string TListBoxStrings::Get(int Index) const {
   CheckIndex(Index);
-  return FOwner->FItems.Get(Index);
+  return std::string(FOwner->FItems.View(Index));
 }
 
 void TListBoxStrings::Put(int Index, const std::string& S) {
@@ -73,6 +92,35 @@ void TListBoxStrings::Clear() {
   FOwner->FAnchor = 0;
   FOwner->FTopIndex = 0;
   FOwner->ItemsChanged();
+}
+
+void TListBoxStrings::AddLines(const std::function<bool(std::string_view& Line)>& Next) {
+  TListBox& L = *FOwner;
+  bool Full = false;
+  std::exception_ptr Failure;
+  try {
+    std::string_view Line;
+    while (Next(Line)) {
+      if (static_cast<std::size_t>(Count()) >= L.FCapacity) {
+        Full = true;
+        break;
+      }
+      L.FItems.Append(Line);
+    }
+  } catch (...) {
+    Failure = std::current_exception();  // the lines taken so far stay
+  }
+  try {
+    // A focus the user placed stays on its item, and so does an anchor
+    // away from the first row, as with Add.
+    if (L.FSorted) L.FItems.Sort({&L.FCaret, L.FAnchor > 0 ? &L.FAnchor : nullptr});
+  } catch (...) {
+    L.ItemsChanged();
+    throw;
+  }
+  L.ItemsChanged();
+  if (Failure) std::rethrow_exception(Failure);
+  if (Full) throw Exception("Unable to insert a line");
 }
 
 void TListBoxStrings::SetUpdateState(bool Updating) {
@@ -293,6 +341,8 @@ void TListBox::PaintWindow(TCanvas* Canvas) {
   Canvas->SetFont(Font());
   const TColor TextColor = ColorToRGB(Enabled() ? Font()->Color() : clGrayText);
   const TColor HighBack = ColorToRGB(clHighlight), HighText = ColorToRGB(clHighlightText);
+  // A glyph is not drawn further left of where it starts than this.
+  const int Reach = 4 * Canvas->TextHeight("Wg");
 
   // Only the rows that can be seen are touched.
   const int N = FItems.Count();
@@ -305,7 +355,8 @@ void TListBox::PaintWindow(TCanvas* Canvas) {
     }
     Canvas->Font()->SetColor(Sel ? HighText : TextColor);
     Canvas->Brush()->SetStyle(bsClear);
-    Canvas->TextRect(Row, Row.Left + 2, Row.Top, FItems.Get(I));
+    const int X = Row.Left + 2;
+    Canvas->TextRect(Row, X, Row.Top, VisiblePart(Canvas, FItems.View(I), Row.Right - X + Reach));
   }
   if (Focused()) {
     const int Caret = std::max(ItemIndex(), 0);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "vcl/controls/Controls.h"
 #include "vcl/controls/ListItems.h"
@@ -28,6 +30,12 @@ public:
   void Insert(int Index, const std::string& S) override;
   void Delete(int Index) override;
   void Clear() override;
+  // Adds every line that Next hands out, as Add does, in one change: a
+  // sorted list takes them all, then sorts once, so that equal items keep
+  // the order they came in. Once the capacity is reached it throws as Add
+  // does, keeping the lines taken before. Each line is copied once, straight
+  // into the list's store.
+  void AddLines(const std::function<bool(std::string_view& Line)>& Next);
 
 protected:
   void SetUpdateState(bool Updating) override;

@@ -1,22 +1,71 @@
 #include "vcl/controls/ListItems.h"
 
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
 
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/core/Classes.h"
 
 namespace {
 
-// Blocks are split at MaxBlock items; appending starts a new block instead,
-// so a list filled in order keeps full blocks.
-constexpr std::size_t MaxBlock = 1024;
-constexpr std::size_t MinBlock = MaxBlock / 8;
+// An item above this size gets a block of its own.
+constexpr std::size_t BigItem = TListItemStore::MaxBlockBytes / 2;
+// A block below both of these is merged with a neighbour where they fit.
+constexpr std::size_t SmallBytes = TListItemStore::MaxBlockBytes / 8;
+constexpr std::size_t SmallItems = TListItemStore::MaxBlockItems / 8;
 // A sort leaves room in every block, so that items added to the sorted list
 // rarely split one.
-constexpr std::size_t SortedFill = MaxBlock * 3 / 4;
+constexpr std::size_t SortedBytes = TListItemStore::MaxBlockBytes * 3 / 4;
+constexpr std::size_t SortedItems = TListItemStore::MaxBlockItems * 3 / 4;
 
 }  // namespace
+
+// ---- TBlock ----
+
+void TListItemStore::TBlock::InsertItem(std::size_t At, std::string_view Item, bool Selected) {
+  const std::size_t S = Start(At);
+  const auto Length = static_cast<std::uint32_t>(Item.size());
+  Text.insert(S, Item.data(), Item.size());
+  Ends.insert(Ends.begin() + static_cast<std::ptrdiff_t>(At), static_cast<std::uint32_t>(S) + Length);
+  for (std::size_t J = At + 1; J < Ends.size(); ++J) Ends[J] += Length;
+  Sel.insert(Sel.begin() + static_cast<std::ptrdiff_t>(At), Selected);
+  SelCount += Selected ? 1 : 0;
+}
+
+void TListItemStore::TBlock::EraseItem(std::size_t At) {
+  const std::size_t S = Start(At);
+  const std::uint32_t Length = Ends[At] - static_cast<std::uint32_t>(S);
+  Text.erase(S, Length);
+  Ends.erase(Ends.begin() + static_cast<std::ptrdiff_t>(At));
+  for (std::size_t J = At; J < Ends.size(); ++J) Ends[J] -= Length;
+  SelCount -= Sel[At] ? 1 : 0;
+  Sel.erase(Sel.begin() + static_cast<std::ptrdiff_t>(At));
+  // A block that held a long item gives its room back.
+  if (Text.capacity() > MaxBlockBytes && Text.capacity() > 2 * Text.size()) Text.shrink_to_fit();
+}
+
+void TListItemStore::TBlock::MoveTail(std::size_t At, TBlock& Other) {
+  const std::size_t S = Start(At);
+  const auto Shift = static_cast<std::uint32_t>(Other.Text.size()) - static_cast<std::uint32_t>(S);
+  Other.Text.append(Text, S, std::string::npos);
+  const std::size_t SelBefore = Other.SelCount;
+  for (std::size_t J = At; J < Ends.size(); ++J) {
+    Other.Ends.push_back(Ends[J] + Shift);
+    Other.Sel.push_back(Sel[J]);
+    Other.SelCount += Sel[J] ? 1 : 0;
+  }
+  SelCount -= Other.SelCount - SelBefore;
+  Text.resize(S);
+  Ends.resize(At);
+  Sel.resize(At);
+}
+
+// ---- TListItemStore ----
+
+TListItemStore::TListItemStore() = default;
+TListItemStore::~TListItemStore() = default;
+
+void TListItemStore::CheckIndex(int Index, int Limit) const {
+  if (Index < 0 || Index >= Limit) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+}
 
 std::size_t TListItemStore::Locate(std::size_t Index, std::size_t& Offset) const {
   const auto It = std::upper_bound(FStarts.begin(), FStarts.end(), Index);
@@ -25,191 +74,244 @@ std::size_t TListItemStore::Locate(std::size_t Index, std::size_t& Offset) const
   return B;
 }
 
-TListItemStore::TItem& TListItemStore::At(int Index) {
-  if (Index < 0 || static_cast<std::size_t>(Index) >= FCount) throw std::out_of_range("List index out of bounds");
+std::string_view TListItemStore::View(int Index) const {
+  CheckIndex(Index, Count());
   std::size_t Offset;
   const std::size_t B = Locate(static_cast<std::size_t>(Index), Offset);
-  return FBlocks[B].Items[Offset];
+  return FBlocks[B].View(Offset);
 }
 
-const TListItemStore::TItem& TListItemStore::At(int Index) const {
-  return const_cast<TListItemStore*>(this)->At(Index);
+bool TListItemStore::Fits(const TBlock& B, std::size_t Bytes) const {
+  return B.Count() < MaxBlockItems && B.Text.size() + Bytes <= MaxBlockBytes;
 }
 
-const std::string& TListItemStore::Get(int Index) const { return At(Index).Text; }
-
-std::string TListItemStore::MakeKey(const std::string& Text) const {
-  return FKeyed ? utf8text::CollationKey(Text) : std::string();
+TListItemStore::TBlock& TListItemStore::NewBlock(std::size_t B, std::size_t Index, std::size_t Reserve) {
+  FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(B), TBlock());
+  FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(B), Index);
+  // Never the string's inner buffer, whose bytes would move with the block.
+  FBlocks[B].Text.reserve(std::max<std::size_t>(Reserve, 32));
+  return FBlocks[B];
 }
 
-void TListItemStore::Put(int Index, const std::string& Text) {
-  TItem& Item = At(Index);
-  Item.Text = Text;
-  Item.Key = MakeKey(Text);
+void TListItemStore::Renumber(std::size_t FromBlock) {
+  for (std::size_t B = std::max<std::size_t>(FromBlock, 1); B < FBlocks.size(); ++B)
+    FStarts[B] = FStarts[B - 1] + FBlocks[B - 1].Count();
+  if (!FStarts.empty()) FStarts[0] = 0;
 }
 
-void TListItemStore::ShiftStarts(std::size_t FromBlock, std::ptrdiff_t By) {
-  for (std::size_t B = FromBlock; B < FStarts.size(); ++B)
-    FStarts[B] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(FStarts[B]) + By);
+void TListItemStore::Split(std::size_t B, std::size_t At) {
+  NewBlock(B + 1, FStarts[B] + At, FBlocks[B].Text.size() - FBlocks[B].Start(At));
+  FBlocks[B].MoveTail(At, FBlocks[B + 1]);
 }
 
-void TListItemStore::Insert(int Index, const std::string& Text) {
-  if (Index < 0 || static_cast<std::size_t>(Index) > FCount) throw std::out_of_range("List index out of bounds");
+void TListItemStore::Insert(int Index, std::string_view Text) {
+  CheckIndex(Index, Count() + 1);
+  if (Text.size() > UINT32_MAX - MaxBlockBytes) throw Exception("Unable to insert a line");
   const std::size_t I = static_cast<std::size_t>(Index);
-  TItem Item{Text, MakeKey(Text), false};
-  if (FBlocks.empty() || (I == FCount && FBlocks.back().Items.size() >= MaxBlock)) {
-    FBlocks.emplace_back();
-    FBlocks.back().Items.reserve(MaxBlock + 1);
-    FStarts.push_back(FCount);
+  const std::size_t Length = Text.size();
+  if (FBlocks.empty()) {
+    NewBlock(0, 0, Length > BigItem ? Length : MaxBlockBytes).InsertItem(0, Text, false);
+    ++FCount;
+    return;
   }
   std::size_t B, Offset;
   if (I == FCount) {
     B = FBlocks.size() - 1;
-    Offset = FBlocks[B].Items.size();
+    Offset = FBlocks[B].Count();
   } else {
     B = Locate(I, Offset);
   }
-  auto& Items = FBlocks[B].Items;
-  Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(Offset), std::move(Item));
-  ++FCount;
-  ShiftStarts(B + 1, 1);
-  if (Items.size() > MaxBlock) {
-    // Split the block in two halves.
-    TBlock Upper;
-    Upper.Items.reserve(MaxBlock + 1);
-    const std::size_t Half = Items.size() / 2;
-    std::move(Items.begin() + static_cast<std::ptrdiff_t>(Half), Items.end(), std::back_inserter(Upper.Items));
-    Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(Half), Items.end());
-    for (const TItem& It : Upper.Items) Upper.SelCount += It.Selected ? 1 : 0;
-    FBlocks[B].SelCount -= Upper.SelCount;
-    FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(B) + 1, std::move(Upper));
-    FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(B) + 1, FStarts[B] + Half);
+  if (Length > BigItem || !Fits(FBlocks[B], Length)) {
+    const std::size_t N = FBlocks[B].Count();
+    if (Length <= BigItem && Offset == 0 && B > 0 && Fits(FBlocks[B - 1], Length)) {
+      --B;
+      Offset = FBlocks[B].Count();
+    } else if (Length <= BigItem && Offset == N && B + 1 < FBlocks.size() && Fits(FBlocks[B + 1], Length)) {
+      ++B;
+      Offset = 0;
+    } else if (Length > BigItem || Offset == 0 || Offset == N) {
+      // A block of its own, split off where the item goes: a long item, or
+      // a place between two full blocks.
+      if (Offset != 0 && Offset != N) Split(B, Offset);
+      const std::size_t At = Offset == 0 ? B : B + 1;
+      // A block at the end is likely to take the next items too.
+      const std::size_t Reserve = Length > BigItem || I != FCount ? Length : MaxBlockBytes;
+      NewBlock(At, I, Reserve).InsertItem(0, Text, false);
+      ++FCount;
+      Renumber(At + 1);
+      return;
+    } else {
+      // A full block in the middle: split it in halves.
+      const std::size_t Half = N / 2;
+      Split(B, Half);
+      if (Offset >= Half) ++B, Offset -= Half;
+    }
   }
+  FBlocks[B].InsertItem(Offset, Text, false);
+  ++FCount;
+  Renumber(B + 1);
+}
+
+void TListItemStore::Put(int Index, std::string_view Text) {
+  CheckIndex(Index, Count());
+  if (Text.size() > UINT32_MAX - MaxBlockBytes) throw Exception("Unable to insert a line");
+  std::size_t Offset;
+  const std::size_t B = Locate(static_cast<std::size_t>(Index), Offset);
+  TBlock& K = FBlocks[B];
+  const std::size_t Old = K.View(Offset).size();
+  if (K.Count() == 1 || (Text.size() <= BigItem && K.Text.size() - Old + Text.size() <= MaxBlockBytes)) {
+    const std::size_t S = K.Start(Offset);
+    K.Text.replace(S, Old, Text.data(), Text.size());
+    const auto Delta = static_cast<std::uint32_t>(Text.size() - Old);  // wraps around for a shorter text
+    for (std::size_t J = Offset; J < K.Ends.size(); ++J) K.Ends[J] += Delta;
+    if (K.Text.capacity() > MaxBlockBytes && K.Text.capacity() > 2 * K.Text.size()) K.Text.shrink_to_fit();
+    return;
+  }
+  const bool WasSelected = K.Sel[Offset];
+  Delete(Index);
+  Insert(Index, Text);
+  if (WasSelected) SetSelected(Index, true);
 }
 
 void TListItemStore::MergeSmall(std::size_t B) {
-  TBlock& Block = FBlocks[B];
-  if (Block.Items.empty()) {
-    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
-    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(B));
-    return;
-  }
-  if (Block.Items.size() >= MinBlock || B + 1 >= FBlocks.size()) return;
-  TBlock& Next = FBlocks[B + 1];
-  if (Block.Items.size() + Next.Items.size() > MaxBlock) return;
-  std::move(Next.Items.begin(), Next.Items.end(), std::back_inserter(Block.Items));
-  Block.SelCount += Next.SelCount;
-  FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B) + 1);
-  FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(B) + 1);
+  // The smaller of a small block and a neighbour goes into the other.
+  auto Small = [this](std::size_t K) {
+    return FBlocks[K].Count() < SmallItems && FBlocks[K].Text.size() < SmallBytes;
+  };
+  auto Merge = [this](std::size_t Into) {
+    TBlock& A = FBlocks[Into];
+    TBlock& Next = FBlocks[Into + 1];
+    if (A.Count() + Next.Count() > MaxBlockItems || A.Text.size() + Next.Text.size() > MaxBlockBytes) return false;
+    Next.MoveTail(0, A);
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(Into) + 1);
+    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(Into) + 1);
+    return true;
+  };
+  if (B >= FBlocks.size() || !Small(B)) return;
+  if (B + 1 < FBlocks.size() && Merge(B)) return;
+  if (B > 0) Merge(B - 1);
 }
 
 void TListItemStore::Delete(int Index) {
-  if (Index < 0 || static_cast<std::size_t>(Index) >= FCount) throw std::out_of_range("List index out of bounds");
+  CheckIndex(Index, Count());
   std::size_t Offset;
   const std::size_t B = Locate(static_cast<std::size_t>(Index), Offset);
-  auto& Items = FBlocks[B].Items;
-  if (Items[Offset].Selected) {
-    --FBlocks[B].SelCount;
-    --FSelCount;
-  }
-  Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(Offset));
+  TBlock& K = FBlocks[B];
+  if (K.Sel[Offset]) --FSelCount;
   --FCount;
-  ShiftStarts(B + 1, -1);
+  if (K.Count() == 1) {
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
+    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(B));
+    Renumber(B);
+    return;
+  }
+  K.EraseItem(Offset);
+  Renumber(B + 1);
   MergeSmall(B);
 }
 
 void TListItemStore::Clear() {
-  FBlocks.clear();
-  FStarts.clear();
+  std::vector<TBlock>().swap(FBlocks);
+  std::vector<std::size_t>().swap(FStarts);
   FCount = 0;
   FSelCount = 0;
 }
 
 void TListItemStore::SetKeyed(bool Value) {
-  if (FKeyed == Value) return;
-  FKeyed = Value;
-  for (TBlock& Block : FBlocks)
-    for (TItem& Item : Block.Items) {
-      if (Value)
-        Item.Key = utf8text::CollationKey(Item.Text);
-      else
-        std::string().swap(Item.Key);
-    }
+  if (Value == Keyed()) return;
+  FCollator = Value ? std::make_unique<TCollator>() : nullptr;
 }
 
-int TListItemStore::SortedPlace(const std::string& Text) const {
-  const std::string Key = utf8text::CollationKey(Text);
-  // The first block whose last item sorts after Key, then the place in it.
-  const auto BlockIt = std::upper_bound(FBlocks.begin(), FBlocks.end(), Key,
-                                        [](const std::string& K, const TBlock& B) { return K < B.Items.back().Key; });
+int TListItemStore::SortedPlace(std::string_view Text) const {
+  if (!FCollator) throw Exception("The list is not sorted");
+  TCollator& C = *FCollator;
+  // The first block whose last item sorts after Text, then the place in it.
+  const auto BlockIt = std::upper_bound(FBlocks.begin(), FBlocks.end(), Text, [&C](std::string_view T, const TBlock& B) {
+    return C.Compare(T, B.View(B.Count() - 1)) < 0;
+  });
   if (BlockIt == FBlocks.end()) return Count();
-  const auto& Items = BlockIt->Items;
-  const auto It = std::upper_bound(Items.begin(), Items.end(), Key,
-                                   [](const std::string& K, const TItem& I) { return K < I.Key; });
-  const std::size_t B = static_cast<std::size_t>(BlockIt - FBlocks.begin());
-  return static_cast<int>(FStarts[B] + static_cast<std::size_t>(It - Items.begin()));
+  const TBlock& K = *BlockIt;
+  std::size_t Lo = 0, Hi = K.Count();
+  while (Lo < Hi) {
+    const std::size_t Mid = (Lo + Hi) / 2;
+    if (C.Compare(Text, K.View(Mid)) < 0)
+      Hi = Mid;
+    else
+      Lo = Mid + 1;
+  }
+  return static_cast<int>(FStarts[static_cast<std::size_t>(BlockIt - FBlocks.begin())] + Lo);
 }
 
-void TListItemStore::Sort() {
-  std::vector<TItem> All;
-  All.reserve(FCount);
-  for (TBlock& Block : FBlocks)
-    for (TItem& Item : Block.Items) All.push_back(std::move(Item));
-  // Sort small records: the key's first eight bytes as a big-endian number
-  // decide most comparisons without touching the strings.
+void TListItemStore::Sort(std::initializer_list<int*> Track) {
+  if (!FCollator) throw Exception("The list is not sorted");
+  if (FCount < 2) return;
+  TCollator& C = *FCollator;
+  // Small records: the key's first eight bytes decide most comparisons
+  // without touching the texts.
   struct TRef {
     std::uint64_t Prefix;
     std::uint32_t Index;
+    std::uint32_t Block;
   };
-  std::vector<TRef> Refs(All.size());
-  for (std::size_t I = 0; I < All.size(); ++I) {
-    std::uint64_t P = 0;
-    const std::string& K = All[I].Key;
-    for (std::size_t J = 0; J < 8; ++J)
-      P = (P << 8) | (J < K.size() ? static_cast<unsigned char>(K[J]) : 0u);
-    Refs[I] = {P, static_cast<std::uint32_t>(I)};
-  }
-  std::sort(Refs.begin(), Refs.end(), [&All](const TRef& A, const TRef& B) {
+  std::vector<TRef> Refs;
+  Refs.reserve(FCount);
+  for (std::size_t B = 0; B < FBlocks.size(); ++B)
+    for (std::size_t I = 0; I < FBlocks[B].Count(); ++I)
+      Refs.push_back({C.Prefix(FBlocks[B].View(I)), static_cast<std::uint32_t>(Refs.size()),
+                      static_cast<std::uint32_t>(B)});
+  auto Text = [this](const TRef& R) { return FBlocks[R.Block].View(R.Index - FStarts[R.Block]); };
+  std::sort(Refs.begin(), Refs.end(), [&](const TRef& A, const TRef& B) {
     if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix;
-    const std::string& KA = All[A.Index].Key;
-    const std::string& KB = All[B.Index].Key;
-    if (KA.size() > 8 || KB.size() > 8) {
-      const int C = KA.compare(KB);
-      if (C != 0) return C < 0;
-    } else if (KA.size() != KB.size()) {
-      return KA.size() < KB.size();
-    }
-    return A.Index < B.Index;  // equal keys keep their order
+    const int Order = C.Compare(Text(A), Text(B));
+    if (Order != 0) return Order < 0;
+    return A.Index < B.Index;  // equal items keep their order
   });
-  Clear();
-  FBlocks.reserve(Refs.size() / SortedFill + 1);
-  FStarts.reserve(Refs.size() / SortedFill + 1);
-  for (const TRef& R : Refs) {
-    if (FBlocks.empty() || FBlocks.back().Items.size() >= SortedFill) {
-      FBlocks.emplace_back();
-      FBlocks.back().Items.reserve(MaxBlock + 1);
-      FStarts.push_back(FCount);
+
+  // The items again, in their new order, with room left in every block.
+  std::vector<TBlock> Sorted;
+  Sorted.reserve(FBlocks.size() * 4 / 3 + 1);
+  std::vector<std::pair<int, int*>> Tracked;
+  for (int* T : Track)
+    if (T && *T >= 0) Tracked.emplace_back(*T, T);
+  for (std::size_t N = 0; N < Refs.size(); ++N) {
+    const TRef& R = Refs[N];
+    const std::string_view S = Text(R);
+    if (Sorted.empty() || Sorted.back().Count() >= SortedItems || Sorted.back().Text.size() + S.size() > SortedBytes) {
+      Sorted.emplace_back();
+      Sorted.back().Text.reserve(std::max<std::size_t>(S.size() > BigItem ? S.size() : MaxBlockBytes, 32));
     }
-    TItem& Item = All[R.Index];
-    if (Item.Selected) ++FBlocks.back().SelCount, ++FSelCount;
-    FBlocks.back().Items.push_back(std::move(Item));
-    ++FCount;
+    TBlock& K = Sorted.back();
+    const bool Selected = FBlocks[R.Block].Sel[R.Index - FStarts[R.Block]];
+    K.Text.append(S);
+    K.Ends.push_back(static_cast<std::uint32_t>(K.Text.size()));
+    K.Sel.push_back(Selected);
+    K.SelCount += Selected ? 1 : 0;
+    for (auto& [Old, Where] : Tracked)
+      if (static_cast<std::uint32_t>(Old) == R.Index) *Where = static_cast<int>(N);
   }
+  FBlocks.swap(Sorted);
+  FStarts.assign(FBlocks.size(), 0);
+  Renumber(1);
 }
 
-bool TListItemStore::Selected(int Index) const { return At(Index).Selected; }
+bool TListItemStore::Selected(int Index) const {
+  CheckIndex(Index, Count());
+  std::size_t Offset;
+  const std::size_t B = Locate(static_cast<std::size_t>(Index), Offset);
+  return FBlocks[B].Sel[Offset];
+}
 
 void TListItemStore::SetSelected(int Index, bool Value) {
+  CheckIndex(Index, Count());
   std::size_t Offset;
-  if (Index < 0 || static_cast<std::size_t>(Index) >= FCount) throw std::out_of_range("List index out of bounds");
   const std::size_t B = Locate(static_cast<std::size_t>(Index), Offset);
-  TItem& Item = FBlocks[B].Items[Offset];
-  if (Item.Selected == Value) return;
-  Item.Selected = Value;
+  TBlock& K = FBlocks[B];
+  if (K.Sel[Offset] == Value) return;
+  K.Sel[Offset] = Value;
   if (Value)
-    ++FBlocks[B].SelCount, ++FSelCount;
+    ++K.SelCount, ++FSelCount;
   else
-    --FBlocks[B].SelCount, --FSelCount;
+    --K.SelCount, --FSelCount;
 }
 
 void TListItemStore::SelectRange(int First, int Last, bool Value) {
@@ -221,15 +323,14 @@ void TListItemStore::SelectRange(int First, int Last, bool Value) {
   std::size_t B = Locate(static_cast<std::size_t>(First), Offset);
   std::size_t Left = static_cast<std::size_t>(Last - First) + 1;
   for (; Left > 0 && B < FBlocks.size(); ++B, Offset = 0) {
-    TBlock& Block = FBlocks[B];
-    for (; Offset < Block.Items.size() && Left > 0; ++Offset, --Left) {
-      TItem& Item = Block.Items[Offset];
-      if (Item.Selected == Value) continue;
-      Item.Selected = Value;
+    TBlock& K = FBlocks[B];
+    for (; Offset < K.Count() && Left > 0; ++Offset, --Left) {
+      if (K.Sel[Offset] == Value) continue;
+      K.Sel[Offset] = Value;
       if (Value)
-        ++Block.SelCount, ++FSelCount;
+        ++K.SelCount, ++FSelCount;
       else
-        --Block.SelCount, --FSelCount;
+        --K.SelCount, --FSelCount;
     }
   }
 }
@@ -237,10 +338,10 @@ void TListItemStore::SelectRange(int First, int Last, bool Value) {
 void TListItemStore::ClearSelection() {
   if (FSelCount == 0) return;
   // Only blocks that hold selected items are visited.
-  for (TBlock& Block : FBlocks) {
-    if (Block.SelCount == 0) continue;
-    for (TItem& Item : Block.Items) Item.Selected = false;
-    Block.SelCount = 0;
+  for (TBlock& K : FBlocks) {
+    if (K.SelCount == 0) continue;
+    K.Sel.assign(K.Sel.size(), false);
+    K.SelCount = 0;
   }
   FSelCount = 0;
 }

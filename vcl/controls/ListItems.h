@@ -1,37 +1,61 @@
 // The item store of the list box: byte strings in display order, each with
-// its selection flag and, while the list is sorted, its collation key.
+// its selection flag.
 //
-// Items live in blocks of at most a few thousand, so inserting or deleting
-// anywhere moves one block's worth of items, not the whole list, and the
-// index of an item is found by a binary search over the blocks' first
-// indices. A million items stay interactive: every single-item operation
-// costs O(sqrt n) at worst, reading an item O(log n).
+// Items live in blocks. A block keeps its items' bytes one after the other
+// in one buffer of at most MaxBlockBytes, with the end offset of each item
+// beside it, so a million short items make a few thousand allocations, not
+// millions, and cost little more than their bytes. Inserting or deleting
+// moves the bytes of one block only; the block of an item is found by a
+// binary search over the blocks' first indices. An item longer than half a
+// block has a block of its own, so it is never moved by its neighbours'
+// changes.
+//
+// While the list is sorted the store holds a collator (see Collation.h);
+// sorting makes a short key per item for the duration of the sort only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "vcl/controls/Collation.h"
 
 class TListItemStore {
 public:
+  TListItemStore();
+  ~TListItemStore();
+
   int Count() const { return static_cast<int>(FCount); }
-  const std::string& Get(int Index) const;
-  void Put(int Index, const std::string& Text);
-  // Inserts at Index (0..Count).
-  void Insert(int Index, const std::string& Text);
-  void Append(const std::string& Text) { Insert(Count(), Text); }
+  std::string Get(int Index) const { return std::string(View(Index)); }
+  // The item's bytes, valid until the store changes.
+  std::string_view View(int Index) const;
+  void Put(int Index, std::string_view Text);
+  // Inserts at Index (0..Count). Text must not be a view into this store.
+  void Insert(int Index, std::string_view Text);
+  void Append(std::string_view Text) { Insert(Count(), Text); }
   void Delete(int Index);
   void Clear();
+  // Calls Fn with every item's bytes, in order.
+  template <class TFn>
+  void ForEach(TFn&& Fn) const {
+    for (const TBlock& B : FBlocks)
+      for (std::size_t I = 0; I < B.Ends.size(); ++I) Fn(B.View(I));
+  }
 
-  // Whether items carry collation keys (needed while the list is sorted).
-  bool Keyed() const { return FKeyed; }
+  // Whether the store holds a collator (needed while the list is sorted).
+  bool Keyed() const { return FCollator != nullptr; }
   void SetKeyed(bool Value);
   // The index at which Text goes in a sorted list: after every item that
   // sorts before it or equal to it. Needs Keyed.
-  int SortedPlace(const std::string& Text) const;
-  // Sorts all items by their keys; equal items keep their order. Needs Keyed.
-  void Sort();
+  int SortedPlace(std::string_view Text) const;
+  // Sorts all items; equal items keep their order. Each index of Track is
+  // replaced by the new index of the item it named (negative ones stay).
+  // Needs Keyed.
+  void Sort(std::initializer_list<int*> Track = {});
 
   bool Selected(int Index) const;
   void SetSelected(int Index, bool Value);
@@ -40,27 +64,41 @@ public:
   void SelectRange(int First, int Last, bool Value);
   void ClearSelection();
 
+  // A block's bytes are at most this many, unless it holds one item.
+  static constexpr std::size_t MaxBlockBytes = 64 * 1024;
+  static constexpr std::size_t MaxBlockItems = 4096;
+
 private:
-  struct TItem {
-    std::string Text;
-    std::string Key;
-    bool Selected = false;
-  };
   struct TBlock {
-    std::vector<TItem> Items;
+    std::string Text;                 // the items' bytes, one after the other
+    std::vector<std::uint32_t> Ends;  // where each item ends in Text
+    std::vector<bool> Sel;
     std::size_t SelCount = 0;
+
+    std::size_t Count() const { return Ends.size(); }
+    std::size_t Start(std::size_t I) const { return I == 0 ? 0 : Ends[I - 1]; }
+    std::string_view View(std::size_t I) const {
+      const std::size_t S = Start(I);
+      return std::string_view(Text).substr(S, Ends[I] - S);
+    }
+    void InsertItem(std::size_t At, std::string_view Item, bool Selected);
+    void EraseItem(std::size_t At);
+    // Moves the items from At on to the end of Other.
+    void MoveTail(std::size_t At, TBlock& Other);
   };
   // The block holding Index and the index within it.
   std::size_t Locate(std::size_t Index, std::size_t& Offset) const;
-  TItem& At(int Index);
-  const TItem& At(int Index) const;
-  void ShiftStarts(std::size_t FromBlock, std::ptrdiff_t By);
-  void MergeSmall(std::size_t Block);
-  std::string MakeKey(const std::string& Text) const;
+  void CheckIndex(int Index, int Limit) const;
+  bool Fits(const TBlock& B, std::size_t Bytes) const;
+  // Inserts a new empty block at position B, whose first item is Index.
+  TBlock& NewBlock(std::size_t B, std::size_t Index, std::size_t Reserve);
+  void Split(std::size_t B, std::size_t At);
+  void Renumber(std::size_t FromBlock);
+  void MergeSmall(std::size_t B);
 
   std::vector<TBlock> FBlocks;
   std::vector<std::size_t> FStarts;  // index of each block's first item
   std::size_t FCount = 0;
   std::size_t FSelCount = 0;
-  bool FKeyed = false;
+  std::unique_ptr<TCollator> FCollator;
 };

@@ -1,9 +1,6 @@
 #include "vcl/controls/Utf8Text.h"
 
-#include <clocale>
-#include <cstring>
-#include <cwctype>
-#include <vector>
+#include "vcl/controls/Collation.h"
 
 namespace utf8text {
 
@@ -18,14 +15,6 @@ constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
 char32_t FromCp1252(unsigned char B) {
   if (B >= 0x80 && B < 0xA0) return Cp1252High[B - 0x80];
   return B;
-}
-
-// Whether collation in the current locale is plain code-point order, so that
-// the folded UTF-8 text is its own key.
-bool CodePointCollation() {
-  const char* Name = std::setlocale(LC_COLLATE, nullptr);
-  if (!Name) return true;
-  return std::strcmp(Name, "C") == 0 || std::strcmp(Name, "POSIX") == 0 || std::strncmp(Name, "C.", 2) == 0;
 }
 
 }  // namespace
@@ -92,45 +81,26 @@ void AppendUtf8(std::string& Out, char32_t C) {
 std::string ToValidUtf8(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size());
+  // Runs of valid text are copied whole; only a stray byte is rewritten.
+  std::size_t Run = 0;
   for (std::size_t Pos = 0; Pos < Text.size();) {
-    std::size_t Length;
-    const char32_t C = DecodeAt(Text, Pos, Length);
-    if (Length > 1 || C < 0x80)
-      Out.append(Text.substr(Pos, Length));
-    else
-      AppendUtf8(Out, C);
-    Pos += Length;
-  }
-  return Out;
-}
-
-std::string CollationKey(std::string_view Text) {
-  std::string Folded;
-  Folded.reserve(Text.size());
-  for (std::size_t Pos = 0; Pos < Text.size();) {
-    const unsigned char B = static_cast<unsigned char>(Text[Pos]);
-    if (B < 0x80) {  // the common case, without decoding
-      Folded += static_cast<char>(B >= 'A' && B <= 'Z' ? B + ('a' - 'A') : B);
+    if (static_cast<unsigned char>(Text[Pos]) < 0x80) {
       ++Pos;
       continue;
     }
     std::size_t Length;
-    char32_t C = DecodeAt(Text, Pos, Length);
-    C = static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(C)));
-    AppendUtf8(Folded, C);
+    const char32_t C = DecodeAt(Text, Pos, Length);
+    if (Length == 1) {
+      Out.append(Text.substr(Run, Pos - Run));
+      AppendUtf8(Out, C);
+      Run = Pos + 1;
+    }
     Pos += Length;
   }
-  if (CodePointCollation()) return Folded;
-  // Another locale: its own collation, as strxfrm gives it. The key is made
-  // once per item, so comparisons stay plain byte comparisons.
-  if (Folded.find('\0') != std::string::npos) Folded.resize(Folded.find('\0'));
-  std::vector<char> Buffer(Folded.size() * 4 + 16);
-  std::size_t N = std::strxfrm(Buffer.data(), Folded.c_str(), Buffer.size());
-  if (N >= Buffer.size()) {
-    Buffer.resize(N + 1);
-    N = std::strxfrm(Buffer.data(), Folded.c_str(), Buffer.size());
-  }
-  return std::string(Buffer.data(), N);
+  Out.append(Text.substr(Run));
+  return Out;
 }
+
+std::string CollationKey(std::string_view Text) { return TCollator().Key(Text); }
 
 }  // namespace utf8text
