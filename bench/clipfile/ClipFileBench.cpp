@@ -1,26 +1,24 @@
-// Figures for the clip file with 1,000,000 clips (printable, 5 to 60 bytes,
-// CR LF): reading it into the main window's list, writing it back, switching
-// Sort on, beside a plain read-split-into-strings and a plain write-back of
-// the same file. Run a build without sanitizers for real figures.
+// Figures for the clip file at 1,000,000 clips (a realistic file: 35 to 50
+// bytes a line, ASCII and UTF-8), each against a plain baseline measured in
+// the same run. Run a Release build without sanitizers for real figures.
 //
-//   clipfile_bench                 the clip-file figures
-//   clipfile_bench --startup EXE   the time from starting the program EXE to
-//                                  its main window's first frame on the screen
-//                                  (needs an X display, e.g. under Xvfb)
+//   clipfile_bench                 the program on the headless backend: the
+//                                  read into the list, Restore, the save, Sort
+//                                  on by the locale, paint, scroll, add and
+//                                  delete, and a 16 MB line
+//   clipfile_bench --startup EXE   the real program EXE on an X display (run it
+//                                  under Xvfb): start to its main window's
+//                                  first frame and its resident memory then,
+//                                  with no clip file and with 1,000,000 clips
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <random>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,36 +26,19 @@
 #include "ScreenWatch.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
+#include "bench/BenchCommon.h"
 #include "vcl/backend/HeadlessBackend.h"
 #include "vcl/controls/ListBox.h"
+#include "vcl/controls/Memo.h"
 #include "vcl/forms/Forms.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using bench::TTime;
 
-double Ms(Clock::time_point Since) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - Since).count();
-}
-
-// Runs Fn Runs times, each after Prepare (not timed): the first run, on
-// memory the process has not used yet, and the median.
-struct TTimes {
-  double First, Median;
-};
-TTimes Time(int Runs, const std::function<void()>& Prepare, const std::function<void()>& Fn) {
-  std::vector<double> Times;
-  for (int I = 0; I < Runs; ++I) {
-    Prepare();
-    const auto Start = Clock::now();
-    Fn();
-    Times.push_back(Ms(Start));
-  }
-  const double First = Times.front();
-  std::sort(Times.begin(), Times.end());
-  return {First, Times[Times.size() / 2]};
-}
+constexpr std::size_t Count = 1000000;
+constexpr std::size_t LongLine = 16u << 20;
 
 std::string MakeTempDir(const char* Name) {
   std::string Template = (fs::temp_directory_path() / Name).string() + "-XXXXXX";
@@ -68,153 +49,254 @@ std::string MakeTempDir(const char* Name) {
   return Template + "/";
 }
 
-std::string MakeClips(std::size_t Count) {
-  std::mt19937 Random(20240607);
-  std::uniform_int_distribution<int> Length(5, 60), Char(0x20, 0x7E);
-  std::string Text;
-  Text.reserve(Count * 35);
-  for (std::size_t I = 0; I < Count; ++I) {
-    for (int N = Length(Random); N > 0; --N) Text += static_cast<char>(Char(Random));
-    Text += "\r\n";
-  }
-  return Text;
+void WriteFile(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
-std::string ReadWhole(const std::string& Path) {
-  std::FILE* F = std::fopen(Path.c_str(), "rb");
-  if (!F) return {};
-  std::string Text;
-  char Buffer[1 << 16];
-  for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, F)) > 0;) Text.append(Buffer, N);
-  std::fclose(F);
-  return Text;
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-// ---- The baseline: what any program does to read and write such a file ----
-
-std::vector<std::string> PlainRead(const std::string& Path) {
-  std::FILE* F = std::fopen(Path.c_str(), "rb");
-  struct stat Info {};
-  fstat(fileno(F), &Info);
-  std::string Text(static_cast<std::size_t>(Info.st_size), '\0');
-  const std::size_t Got = std::fread(Text.data(), 1, Text.size(), F);
-  std::fclose(F);
-  Text.resize(Got);
-  std::vector<std::string> Lines;
-  std::size_t Start = 0;
-  for (std::size_t End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
-    Lines.emplace_back(Text, Start, End - Start);
-  return Lines;
+// The program, made through its entry path on the headless backend.
+void StartProgram(const std::string& ClipDir) {
+  TForm1::ClipDirectory = ClipDir;
+  TForm1::SaveOnDestroy = false;
+  CreateProgramForms();
+  Form1->Show();
 }
 
-void PlainWrite(const std::string& Path, const std::vector<std::string>& Lines) {
-  std::string Text;
-  for (const std::string& L : Lines) {
-    Text += L;
-    Text += "\r\n";
-  }
-  std::FILE* F = std::fopen(Path.c_str(), "wb");
-  std::fwrite(Text.data(), 1, Text.size(), F);
-  std::fclose(F);
+void EndProgram() {
+  TForm1::SaveOnDestroy = false;
+  Application->DestroyForms();
 }
+
+// Paints what changed in the main window, as the message loop does.
+void Paint() { Form1->PaintPass(); }
 
 int FileFigures() {
-  constexpr std::size_t Count = 1000000;
   constexpr int Runs = 5;
   const std::string Dir = MakeTempDir("pellox-bench");
   const std::string Path = Dir + "Varnoth.Man";
-  const std::string Contents = MakeClips(Count);
-  {
-    std::FILE* F = std::fopen(Path.c_str(), "wb");
-    std::fwrite(Contents.data(), 1, Contents.size(), F);
-    std::fclose(F);
-  }
-  std::printf("clip file: %zu clips, %zu bytes\n", Count, Contents.size());
+  const std::string Contents = bench::RealisticClips(Count);
+  WriteFile(Path, Contents);
+  const std::string Locale = bench::UseSortLocale(Dir);
+  std::printf("clip file: %zu clips, %zu bytes; sorting in the locale %s\n", Count, Contents.size(), Locale.c_str());
 
   std::vector<std::string> Lines;
-  const TTimes BaseRead = Time(
-      Runs, [&] { Lines.clear(); }, [&] { Lines = PlainRead(Path); });
-  const TTimes BaseWrite = Time(
-      Runs, [] {}, [&] { PlainWrite(Dir + "plain.txt", Lines); });
+  const TTime BaseRead = bench::Median(Runs, [&] { Lines.clear(); }, [&] { Lines = bench::PlainReadSplit(Path); });
+  const TTime BaseWrite = bench::Median(Runs, [&] { bench::PlainJoinWrite(Dir + "plain.txt", Lines); });
   fs::remove(Dir + "plain.txt");
+  std::vector<std::string> Unsorted;
+  const TTime BaseSort = bench::Median(
+      Runs, [&] { Unsorted = Lines; }, [&] { std::sort(Unsorted.begin(), Unsorted.end(), bench::LessAsciiNoCase); });
+  std::vector<std::string>().swap(Unsorted);
 
-  // The program, made through its entry path on the headless backend, with
-  // its clip file in the temporary directory.
   InstallBackend(std::make_unique<THeadlessBackend>());
   RegisterProgramClasses();
-  TForm1::ClipDirectory = Dir;
   InitializeProgram(false);
-  // The start without a clip file, then with it.
-  TForm1::ClipDirectory = Dir + "none/";
-  TForm1::SaveOnDestroy = false;
-  auto CreateStart = Clock::now();
-  CreateProgramForms();
-  const double CreateEmpty = Ms(CreateStart);
-  Application->DestroyForms();
-  TForm1::ClipDirectory = Dir;
-  TForm1::SaveOnDestroy = true;
-  CreateStart = Clock::now();
-  CreateProgramForms();
-  const double Create = Ms(CreateStart);
+  // The start: the windows made (which reads the clip file) and painted.
+  const TTime Start = bench::Median(Runs, EndProgram, [&] { StartProgram(Dir); });
+  const TTime Bare = bench::Median(Runs, EndProgram, [&] { StartProgram(Dir + "none/"); });
+  EndProgram();
+  StartProgram(Dir);
+  Paint();
   if (Form1->List->Items()->Count() != static_cast<int>(Count)) {
     std::fprintf(stderr, "read %d clips, not %zu\n", Form1->List->Items()->Count(), Count);
     return 1;
   }
-  const TTimes Read = Time(
-      Runs, [] { Form1->HemisphereButton7Click(nullptr); }, [] { Form1->RestClick(nullptr); });
-  const TTimes Write = Time(
-      Runs, [] {}, [] { Form1->FormDestroy(nullptr); });
-  if (ReadWhole(Path) != Contents) {
+  const TTime Restore = bench::Median(Runs, [] { Form1->HemisphereButton7Click(nullptr); },
+                                      [] { Form1->RestClick(nullptr); });
+  TForm1::SaveOnDestroy = true;
+  const TTime Save = bench::Median(Runs, [] { Form1->FormDestroy(nullptr); });
+  TForm1::SaveOnDestroy = false;
+  if (ReadFile(Path) != Contents) {
     std::fprintf(stderr, "the clip file was not written back as it was read\n");
     return 1;
   }
-  const TTimes Sort = Time(
-      Runs,
-      [] {
-        if (Form1->List->Sorted()) Form1->HemisphereButton2Click(nullptr);
-      },
-      [] { Form1->HemisphereButton2Click(nullptr); });
-  TForm1::SaveOnDestroy = false;
-  Application->DestroyForms();
+  auto Unsort = [] {
+    if (Form1->List->Sorted()) Form1->HemisphereButton2Click(nullptr);
+    Form1->RestClick(nullptr);
+  };
+  const TTime SortOn = bench::Median(Runs, Unsort, [] { Form1->HemisphereButton2Click(nullptr); });
+
+  // The list as the user sees it: a paint of the list, a page down, an add
+  // (in the sorted list) and a delete, each with the repaint it causes.
+  TListBox* List = Form1->List;
+  List->SetTopIndex(static_cast<int>(Count / 2));
+  Paint();
+  const TTime ListPaint = bench::PerCall(200, [&](int) {
+    List->Invalidate();
+    Paint();
+  });
+  List->SetFocus();
+  List->SetItemIndex(static_cast<int>(Count / 3));
+  const TTime PageDown = bench::PerCall(200, [&](int) {
+    std::uint16_t Key = VK_NEXT;
+    List->KeyDown(Key, {});
+    Paint();
+  });
+  const TTime Add = bench::PerCall(200, [&](int I) {
+    List->Items()->Add(Lines[static_cast<std::size_t>(I) * 4999 % Lines.size()]);
+    Paint();
+  });
+  const TTime Delete = bench::PerCall(200, [&](int) {
+    Form1->ZClick(nullptr);
+    Paint();
+  });
+  Form1->HemisphereButton2Click(nullptr);  // sorting off again
+
+  // A 16 MB line among the clips, on the screen: its paint against the paint
+  // of ordinary lines, its copy to the clipboard (through the hidden memo)
+  // against a plain copy of its bytes.
+  std::string Long;
+  Long.reserve(LongLine);
+  while (Long.size() < LongLine) Long += Lines[Long.size() % 1000] + ' ';
+  Long.resize(LongLine);
+  WriteFile(Path, Contents.substr(0, 1000) + Long + "\r\n" + Contents.substr(1000));
+  Form1->RestClick(nullptr);
+  List->SetTopIndex(0);
+  List->SetItemIndex(21);
+  Paint();
+  const TTime LongPaint = bench::PerCall(50, [&](int) {
+    List->Invalidate();
+    Paint();
+  });
+  const int LongIndex = [&] {
+    for (int I = 0; I < 40; ++I)
+      if (List->Items()->Get(I).size() == LongLine) return I;
+    return -1;
+  }();
+  List->SetItemIndex(LongIndex);
+  const TTime Copy = bench::Median(Runs, [&] { Form1->ListDblClick(nullptr); });
+  const bool Copied = Backend()->ClipboardText().size() == LongLine;
+  std::string Plain;
+  const TTime PlainCopy = bench::Median(Runs, [&] { Plain.clear(); }, [&] { Plain = Long; });
+  EndProgram();
   InstallBackend(nullptr);
   fs::remove_all(Dir);
 
-  std::printf("                                        program   baseline    ratio\n");
-  auto Row = [](const char* What, double Program, double Baseline) {
-    std::printf("%-36s %8.1f ms %8.1f ms %8.2f\n", What, Program, Baseline, Program / Baseline);
-  };
-  std::printf("%-36s %8.1f ms\n", "start without a clip file", CreateEmpty);
-  std::printf("%-36s %8.1f ms\n", "start with the clip file", Create);
-  Row("read at start (first read)", Create - CreateEmpty, BaseRead.First);
-  Row("read again (Restore, median)", Read.Median, BaseRead.Median);
-  Row("write at the end (median)", Write.Median, BaseWrite.Median);
-  std::printf("%-36s %8.1f ms\n", "switch Sort on (median)", Sort.Median);
-  return 0;
+  bench::Header("clip file and list at 1,000,000 clips (headless)");
+  bench::Row("start: windows made, clip file read, first paint", Start, "read + split", BaseRead);
+  bench::Row("the same, less a start without the file", {Start.Cpu - Bare.Cpu, Start.Wall - Bare.Wall},
+             "read + split", BaseRead);
+  bench::Row("Restore (read the file into the list)", Restore, "read + split", BaseRead);
+  bench::Row("save at the end", Save, "join + write + fsync", BaseWrite);
+  bench::Row("Sort on (" + Locale + ")", SortOn, "std::sort, ASCII no case", BaseSort);
+  bench::BudgetRow("paint the list", ListPaint, 1);
+  bench::BudgetRow("page down and repaint", PageDown, 1);
+  bench::BudgetRow("add a clip to the sorted list and repaint", Add, 1);
+  bench::BudgetRow("delete the current clip and repaint", Delete, 1);
+  bench::Row("paint the list showing a 16 MB line", LongPaint, "paint of ordinary lines", ListPaint);
+  bench::Row(std::string("copy the 16 MB line (double-click)") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
+             "a copy of its bytes", PlainCopy);
+  return Copied ? 0 : 1;
 }
 
-// ---- Start-up ----
+// ---- Start-up of the real program ----
 
-// A few points of the main window as its first frame shows them: rendered
-// here headlessly, as the program renders it, so that the screen can be
-// compared with it.
-std::vector<TScreenPoint> FirstFramePoints(const std::string& ClipDir) {
+// A few points of the main window as its first frame shows them, rendered
+// here headlessly as the program renders it, to check that the frame the
+// program reports is on the screen.
+std::vector<TScreenPoint> FirstFramePoints() {
   InstallBackend(std::make_unique<THeadlessBackend>());
   RegisterProgramClasses();
-  TForm1::ClipDirectory = ClipDir;
-  TForm1::SaveOnDestroy = false;
   InitializeProgram(false);
-  CreateProgramForms();
+  StartProgram("/nonexistent/");
   Form1->Invalidate();
-  Form1->PaintPass();
+  Paint();
   std::vector<TScreenPoint> Points;
   // The title strip, the background beside the buttons, and a button face.
   for (TPoint P : {Point(150, 10), Point(260, 9), Point(25, 120), Point(9, 89)}) {
     const TColor C = Form1->Frame()->GetPixel(P.X, P.Y);
     Points.push_back({P.X, P.Y, ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF)});
   }
-  Application->DestroyForms();
+  EndProgram();
   InstallBackend(nullptr);
   return Points;
+}
+
+long StatusKb(pid_t Pid, const char* Field) {
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
+  for (std::string Line; std::getline(In, Line);)
+    if (Line.rfind(Field, 0) == 0) return std::atol(Line.c_str() + std::strlen(Field));
+  return -1;
+}
+
+// Processor time of every thread of Pid, in ms.
+double CpuMs(pid_t Pid) {
+  double Ns = 0;
+  for (const auto& Task : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/task")) {
+    std::ifstream In(Task.path() / "schedstat");
+    double Run = 0;
+    In >> Run;
+    Ns += Run;
+  }
+  return Ns / 1e6;
+}
+
+struct TStart {
+  TTime Time;
+  double RssMb = 0, PeakMb = 0;
+};
+
+// Starts Exe (in Dir) Runs times: the time to its report of the first frame
+// (processor time of the program's threads, wall clock), and its resident
+// memory then.
+bool TimeStarts(const std::string& Exe, int Runs, const TScreenWatch& Watch, const std::vector<TScreenPoint>& Points,
+                TStart& Result) {
+  const int Left = (Watch.Width() - 274) / 2, Top = (Watch.Height() - 235) / 2;
+  std::vector<double> Cpu, Wall, Rss, Peak;
+  for (int Run = 0; Run < Runs; ++Run) {
+    int Pipe[2];
+    if (pipe(Pipe) != 0) return false;
+    const double Began = bench::WallNow();
+    const pid_t Child = fork();
+    if (Child == 0) {
+      dup2(Pipe[1], 2);
+      close(Pipe[0]);
+      setenv("PELLOX_FIRST_FRAME", "1", 1);
+      execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(Pipe[1]);
+    std::string Said;
+    char Buffer[256];
+    bool Shown = false;
+    for (ssize_t N; !Shown && (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) {
+      Said.append(Buffer, static_cast<std::size_t>(N));
+      Shown = Said.find("pellox: first frame at ") != std::string::npos;
+    }
+    const double Seen = bench::WallNow();
+    if (Shown) {
+      Cpu.push_back(CpuMs(Child));
+      Wall.push_back(Seen - Began);
+      Rss.push_back(static_cast<double>(StatusKb(Child, "VmRSS:")) / 1024);
+      Peak.push_back(static_cast<double>(StatusKb(Child, "VmHWM:")) / 1024);
+      // The frame it reports is the one on the screen.
+      const double Deadline = bench::WallNow() + 2000;
+      while (!Watch.Shows(Left, Top, Points) && bench::WallNow() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Shown = Watch.Shows(Left, Top, Points);
+    }
+    kill(Child, SIGTERM);
+    waitpid(Child, nullptr, 0);
+    close(Pipe[0]);
+    if (!Shown) {
+      std::fprintf(stderr, "clipfile_bench: the main window did not show its first frame; it said: %s\n",
+                   Said.c_str());
+      return false;
+    }
+    while (Watch.Shows(Left, Top, Points)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  auto Middle = [](std::vector<double>& V) {
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+  };
+  Result.Time = {Middle(Cpu), Middle(Wall)};
+  Result.RssMb = Middle(Rss);
+  Result.PeakMb = Middle(Peak);
+  return true;
 }
 
 int StartupFigures(const std::string& Program) {
@@ -227,43 +309,28 @@ int StartupFigures(const std::string& Program) {
   const std::string Dir = MakeTempDir("pellox-startup");
   const std::string Exe = Dir + "pellox";
   fs::copy_file(Program, Exe);
-  const std::vector<TScreenPoint> Points = FirstFramePoints(Dir);
-  const int Left = (Watch.Width() - 274) / 2;
-  const int Top = (Watch.Height() - 235) / 2;
-
+  const std::vector<TScreenPoint> Points = FirstFramePoints();
   constexpr int Runs = 7;
-  std::vector<double> Times;
-  for (int Run = 0; Run < Runs; ++Run) {
-    const auto Start = Clock::now();
-    const pid_t Child = fork();
-    if (Child == 0) {
-      execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    double Shown = -1;
-    while (Ms(Start) < 10000) {
-      if (Watch.Shows(Left, Top, Points)) {
-        Shown = Ms(Start);
-        break;
-      }
-      if (waitpid(Child, nullptr, WNOHANG) == Child) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    kill(Child, SIGTERM);
-    waitpid(Child, nullptr, 0);
-    if (Shown < 0) {
-      std::fprintf(stderr, "clipfile_bench: the main window did not appear\n");
-      fs::remove_all(Dir);
-      return 1;
-    }
-    Times.push_back(Shown);
-    // Gone from the screen before the next start.
-    while (Watch.Shows(Left, Top, Points)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::sort(Times.begin(), Times.end());
-  std::printf("start to the main window's first frame   %9.1f ms median, %.1f ms best of %d\n", Times[Times.size() / 2],
-              Times.front(), Runs);
+  TStart Empty, Full;
+  bool Ok = TimeStarts(Exe, Runs, Watch, Points, Empty);
+  const std::string Contents = bench::RealisticClips(Count);
+  WriteFile(Dir + "Varnoth.Man", Contents);
+  Ok = Ok && TimeStarts(Exe, Runs, Watch, Points, Full);
+  std::vector<std::string> Lines;
+  const TTime BaseRead =
+      bench::Median(Runs, [&] { Lines.clear(); }, [&] { Lines = bench::PlainReadSplit(Dir + "Varnoth.Man"); });
   fs::remove_all(Dir);
+  if (!Ok) return 1;
+  const double FileMb = static_cast<double>(Contents.size()) / (1 << 20);
+  bench::Header("the program on the X display (processor time of all its threads; wall clock in brackets)");
+  std::printf("| start to the first frame, no clip file | %s | - | - |\n", bench::Ms(Empty.Time).c_str());
+  bench::Row("start to the first frame, 1,000,000 clips", Full.Time, "read + split", BaseRead);
+  bench::Row("the same, less the start without clip file",
+             {Full.Time.Cpu - Empty.Time.Cpu, Full.Time.Wall - Empty.Time.Wall}, "read + split", BaseRead);
+  bench::MemoryRow("resident memory at the first frame, no clip file", Empty.RssMb, "30 MB", 30);
+  bench::MemoryRow("resident memory at the first frame, 1,000,000 clips", Full.RssMb, "file size + 30 MB",
+                   FileMb + 30);
+  bench::MemoryRow("peak resident memory up to it, 1,000,000 clips", Full.PeakMb, "file size + 30 MB", FileMb + 30);
   return 0;
 }
 

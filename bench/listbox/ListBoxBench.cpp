@@ -1,22 +1,23 @@
-// Figures for a list box of 1,000,000 items: filling, sorting, painting,
-// scrolling, deleting, adding and clicking, beside a plain vector fill and a
-// plain sort as baselines. Run a build without sanitizers for real figures.
-#include <algorithm>
-#include <chrono>
+// Figures for a list box of 1,000,000 realistic items (35 to 50 bytes, ASCII
+// and UTF-8): filling, sorting in the C locale and in the user's, painting,
+// scrolling, clicking, deleting and adding, a 16 MB line painted and copied
+// through a memo, each against a plain baseline or its budget. Run a Release
+// build without sanitizers for real figures.
+//
+//   listbox_bench [COUNT]
 #include <cstdio>
-#include <random>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/BenchCommon.h"
+#include "vcl/backend/HeadlessBackend.h"
 #include "vcl/controls/ListBox.h"
+#include "vcl/controls/Memo.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point Since) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - Since).count();
-}
+using bench::TTime;
 
 // A bare window for the list to paint into.
 class TBenchWindow : public TWinControl {
@@ -35,41 +36,44 @@ public:
   void InvalidateRect(const TRect&) override {}
   void PresentRect(const TRect&) override {}
   void UpdateWindow() override {}
+  void Paint() { PaintTo(&Frame, TPoint{}, Rect(0, 0, 274, 235)); }
   TBitmap Frame;
 
 private:
   TWinControl* FFocus = nullptr;
 };
 
-bool LessNoCase(const std::string& A, const std::string& B) {
-  const std::size_t N = std::min(A.size(), B.size());
-  for (std::size_t I = 0; I < N; ++I) {
-    const int CA = std::tolower(static_cast<unsigned char>(A[I]));
-    const int CB = std::tolower(static_cast<unsigned char>(B[I]));
-    if (CA != CB) return CA < CB;
-  }
-  return A.size() < B.size();
+void Fill(TListBox* List, const std::vector<std::string>& Lines) {
+  std::size_t I = 0;
+  List->Items()->Clear();
+  List->Items()->AddLines([&](std::string_view& Line) {
+    if (I == Lines.size()) return false;
+    Line = Lines[I++];
+    return true;
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int N = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  std::mt19937 Rng(20261215);
-  std::uniform_int_distribution<int> Len(5, 60), Ch(32, 126);
-  std::vector<std::string> Source(static_cast<std::size_t>(N));
-  for (std::string& S : Source) {
-    S.resize(static_cast<std::size_t>(Len(Rng)));
-    for (char& C : S) C = static_cast<char>(Ch(Rng));
+  const std::size_t N = argc > 1 ? static_cast<std::size_t>(std::atol(argv[1])) : 1000000;
+  constexpr int Runs = 3;
+  std::vector<std::string> Source;
+  {
+    const std::string Text = bench::RealisticClips(N);
+    for (std::size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+      Source.emplace_back(Text, Start, End - Start);
   }
+  InstallBackend(std::make_unique<THeadlessBackend>());
 
-  auto T = Clock::now();
   std::vector<std::string> Plain;
-  for (const std::string& S : Source) Plain.push_back(S);
-  const double VectorFill = Ms(T);
-  T = Clock::now();
-  std::sort(Plain.begin(), Plain.end(), LessNoCase);
-  const double PlainSort = Ms(T);
+  const TTime VectorFill = bench::Median(Runs, [&] { std::vector<std::string>().swap(Plain); }, [&] {
+    for (const std::string& S : Source) Plain.push_back(S);
+  });
+  const TTime PlainSort = bench::Median(Runs, [&] { Plain = Source; }, [&] {
+    std::sort(Plain.begin(), Plain.end(), bench::LessAsciiNoCase);
+  });
+  std::vector<std::string>().swap(Plain);
 
   TBenchWindow Window;
   auto* List = new TListBox(&Window);
@@ -80,60 +84,86 @@ int main(int argc, char** argv) {
   List->SetMultiSelect(true);
   List->SetFocus();
 
-  T = Clock::now();
-  for (const std::string& S : Source) List->Items()->Add(S);
-  const double Fill = Ms(T);
-  T = Clock::now();
-  List->SetSorted(true);
-  const double SortOn = Ms(T);
+  const TTime FillTime = bench::Median(Runs, [&] { List->Items()->Clear(); }, [&] { Fill(List, Source); });
+  auto Unsorted = [&] {
+    List->SetSorted(false);
+    Fill(List, Source);
+  };
+  const TTime SortC = bench::Median(Runs, Unsorted, [&] { List->SetSorted(true); });
+  std::string Work = (std::filesystem::temp_directory_path() / "pellox-listbox-XXXXXX").string();
+  if (!mkdtemp(Work.data())) return 1;
+  const std::string Locale = bench::UseSortLocale(Work + "/");
+  std::filesystem::remove_all(Work);
+  const TTime SortLocale = bench::Median(Runs, Unsorted, [&] { List->SetSorted(true); });
 
-  const TRect Whole = Rect(0, 0, 274, 235);
   const int Reps = 200;
-  List->SetTopIndex(N / 2);
-  T = Clock::now();
-  for (int I = 0; I < Reps; ++I) Window.PaintTo(&Window.Frame, TPoint{}, Whole);
-  const double Paint = Ms(T) / Reps;
-
-  T = Clock::now();
-  for (int I = 0; I < Reps; ++I) {
+  List->SetTopIndex(static_cast<int>(N / 2));
+  const TTime Paint = bench::PerCall(Reps, [&](int) { Window.Paint(); });
+  const TTime PageScroll = bench::PerCall(Reps, [&](int) {
     std::uint16_t Key = VK_NEXT;
     List->KeyDown(Key, {});
-    Window.PaintTo(&Window.Frame, TPoint{}, Whole);
-  }
-  const double PageScroll = Ms(T) / Reps;
-
-  T = Clock::now();
-  for (int I = 0; I < Reps; ++I) {
+    Window.Paint();
+  });
+  const TTime Click = bench::PerCall(Reps, [&](int I) {
     const int Row = 5 + (I % 10) * 14;
     List->MouseDown(mbLeft, {ssLeft}, 50, Row);
     List->MouseUp(mbLeft, {}, 50, Row);
-  }
-  const double Click = Ms(T) / Reps;
-
-  List->SetItemIndex(N / 2);
-  T = Clock::now();
-  for (int I = 0; I < Reps; ++I) List->Items()->Delete(List->ItemIndex());
-  const double Delete = Ms(T) / Reps;
-
-  T = Clock::now();
-  for (int I = 0; I < Reps; ++I) List->Items()->Add(Source[static_cast<std::size_t>(I)]);
-  const double SortedAdd = Ms(T) / Reps;
-
+    Window.Paint();
+  });
+  List->SetItemIndex(static_cast<int>(N / 2));
+  const TTime Delete = bench::PerCall(Reps, [&](int) {
+    List->Items()->Delete(List->ItemIndex());
+    Window.Paint();
+  });
+  const TTime SortedAdd = bench::PerCall(Reps, [&](int I) {
+    List->Items()->Add(Source[static_cast<std::size_t>(I) * 7919 % N]);
+    Window.Paint();
+  });
   List->SetSorted(false);
-  T = Clock::now();
-  for (int I = 0; I < Reps; ++I) List->Items()->Insert(N / 3, Source[static_cast<std::size_t>(I)]);
-  const double MiddleInsert = Ms(T) / Reps;
+  const TTime MiddleInsert = bench::PerCall(Reps, [&](int I) {
+    List->Items()->Insert(static_cast<int>(N / 3), Source[static_cast<std::size_t>(I)]);
+    Window.Paint();
+  });
+  const TTime Append = bench::PerCall(Reps, [&](int I) {
+    List->Items()->Add(Source[static_cast<std::size_t>(I)]);
+    Window.Paint();
+  });
 
-  std::printf("list box of %d items (random printable, 5-60 bytes)\n", N);
-  std::printf("  baseline vector<string> fill      %9.1f ms\n", VectorFill);
-  std::printf("  baseline sort (ASCII no case)     %9.1f ms\n", PlainSort);
-  std::printf("  add all items                     %9.1f ms  (%.2fx the vector fill)\n", Fill, Fill / VectorFill);
-  std::printf("  switch Sorted on                  %9.1f ms  (%.2fx the plain sort)\n", SortOn, SortOn / PlainSort);
-  std::printf("  paint one frame                   %9.4f ms\n", Paint);
-  std::printf("  page down and repaint             %9.4f ms\n", PageScroll);
-  std::printf("  click an item                     %9.4f ms\n", Click);
-  std::printf("  delete the focused item           %9.4f ms\n", Delete);
-  std::printf("  add one item to the sorted list   %9.4f ms\n", SortedAdd);
-  std::printf("  insert one item in the middle     %9.4f ms\n", MiddleInsert);
-  return 0;
+  // A 16 MB line shown in the list, and copied through a memo as the
+  // program copies a clip.
+  std::string Long;
+  while (Long.size() < (16u << 20)) Long += Source[Long.size() % N] + ' ';
+  Long.resize(16u << 20);
+  List->Items()->Insert(1, Long);
+  List->SetTopIndex(0);
+  const TTime LongPaint = bench::PerCall(50, [&](int) { Window.Paint(); });
+  auto* Memo = new TMemo(&Window);
+  Memo->SetParent(&Window);
+  Memo->SetVisible(false);
+  Memo->SetReadOnly(true);
+  const TTime Copy = bench::Median(Runs, [&] {
+    Memo->SetText(List->Items()->Get(1));
+    Memo->SelectAll();
+    Memo->CopyToClipboard();
+  });
+  const bool Copied = Backend()->ClipboardText() == Long;
+  std::string Bytes;
+  const TTime PlainCopy = bench::Median(Runs, [&] { Bytes.clear(); }, [&] { Bytes = Long; });
+
+  bench::Header(("list box of " + std::to_string(N) + " items").c_str());
+  bench::Row("add all items", FillTime, "vector<string> fill", VectorFill);
+  bench::Row("Sort on (C locale)", SortC, "std::sort, ASCII no case", PlainSort);
+  bench::Row("Sort on (" + Locale + ")", SortLocale, "std::sort, ASCII no case", PlainSort);
+  bench::BudgetRow("paint", Paint, 1);
+  bench::BudgetRow("page down and repaint", PageScroll, 1);
+  bench::BudgetRow("click an item and repaint", Click, 1);
+  bench::BudgetRow("delete the focused item and repaint", Delete, 1);
+  bench::BudgetRow("add to the sorted list and repaint", SortedAdd, 1);
+  bench::BudgetRow("insert in the middle and repaint", MiddleInsert, 1);
+  bench::BudgetRow("add at the end and repaint", Append, 1);
+  bench::Row("paint with a 16 MB line shown", LongPaint, "paint", Paint);
+  bench::Row(std::string("copy the 16 MB line through a memo") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
+             "a copy of its bytes", PlainCopy);
+  InstallBackend(nullptr);
+  return Copied ? 0 : 1;
 }

@@ -4,8 +4,10 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <bit>
 #include <clocale>
 #include <cstring>
+#include <stdexcept>
 
 #include "vcl/controls/Utf8Text.h"
 
@@ -73,6 +75,14 @@ TCollator::TCollator() : FLow(0x800) {
   FFold.reset(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
   if (!FFold) FFold.reset(duplocale(LC_GLOBAL_LOCALE));
   if (FLocale) FindContractions();
+  for (char32_t B = 0; B < 128; ++B) {
+    const TEntry& E = Entry(B);
+    for (int Level = 0; Level < Levels; ++Level) {
+      const std::uint32_t Count = Level == 0 ? E.Element.Primary : E.Element.Secondary;
+      const std::uint32_t First = E.Element.Offset + (Level == 0 ? 0 : E.Element.Primary);
+      FAscii[Level][B] = E.Starter || Count > 1 ? Complex : Count == 1 ? First : None;
+    }
+  }
 }
 
 char32_t TCollator::Fold(char32_t C) const {
@@ -148,6 +158,9 @@ TCollator::TEntry& TCollator::Entry(char32_t C) {
     E.Element = Weigh(std::u32string(1, E.Folded));
     E.Starter = std::any_of(FContractions.begin(), FContractions.end(),
                             [&](const TContraction& K) { return K.Chars[0] == E.Folded; });
+  } else {
+    E.Element = {static_cast<std::uint32_t>(FPool.size()), 1, 0};
+    FPool.push_back(E.Folded + 1);
   }
   E.Filled = true;
   return E;
@@ -189,24 +202,40 @@ const TCollator::TElement& TCollator::NextElement(TCursor& Cursor) {
   return E.Element;
 }
 
-std::uint32_t TCollator::NextWeight(TCursor& Cursor, int Level) {
-  while (Cursor.Next == Cursor.End) {
-    if (Cursor.Pos >= Cursor.Text.size()) return 0;
+std::uint32_t TCollator::NextIndex(TCursor& Cursor, int Level) {
+  if (Cursor.Next != Cursor.End) return Cursor.Next++;
+  const std::string_view T = Cursor.Text;
+  while (Cursor.Pos < T.size()) {
+    const auto B = static_cast<unsigned char>(T[Cursor.Pos]);
+    if (B < 0x80 && FAscii[Level][B] != Complex) {
+      ++Cursor.Pos;
+      if (FAscii[Level][B] != None) return FAscii[Level][B];
+      continue;
+    }
     const TElement& E = NextElement(Cursor);
-    Cursor.Next = E.Offset + (Level == 0 ? 0u : E.Primary);
-    Cursor.End = Cursor.Next + (Level == 0 ? E.Primary : E.Secondary);
+    const std::uint32_t First = E.Offset + (Level == 0 ? 0u : E.Primary);
+    const std::uint32_t Count = Level == 0 ? E.Primary : E.Secondary;
+    if (Count > 0) {
+      Cursor.Next = First + 1;
+      Cursor.End = First + Count;
+      return First;
+    }
   }
-  return FPool[Cursor.Next++];
+  return 0;
 }
 
 int TCollator::Compare(std::string_view A, std::string_view B) {
   if (FLocale) {
-    for (int Level = 0; Level < 2; ++Level) {
+    for (int Level = 0; Level < Levels; ++Level) {
       TCursor CA{A}, CB{B};
       for (;;) {
-        const std::uint32_t WA = NextWeight(CA, Level), WB = NextWeight(CB, Level);
+        const std::uint32_t IA = NextIndex(CA, Level), IB = NextIndex(CB, Level);
+        if (IA == IB) {
+          if (IA == 0) break;
+          continue;
+        }
+        const std::uint32_t WA = FPool[IA], WB = FPool[IB];
         if (WA != WB) return WA < WB ? -1 : 1;
-        if (WA == 0) break;
       }
     }
   }
@@ -232,10 +261,10 @@ int TCollator::Compare(std::string_view A, std::string_view B) {
 template <class TSink>
 void TCollator::WriteKey(std::string_view Text, TSink& Sink) {
   if (FLocale) {
-    for (int Level = 0; Level < 2; ++Level) {
+    for (int Level = 0; Level < Levels; ++Level) {
       TCursor C{Text};
-      while (const std::uint32_t W = NextWeight(C, Level))
-        if (!PutWeight(W, Sink)) return;
+      while (const std::uint32_t I = NextIndex(C, Level))
+        if (!PutWeight(FPool[I], Sink)) return;
       if (!Sink(0)) return;
     }
   }
@@ -253,13 +282,48 @@ std::string TCollator::Key(std::string_view Text) {
   return Out;
 }
 
-std::uint64_t TCollator::Prefix(std::string_view Text) {
-  std::uint64_t P = 0;
-  int Bytes = 0;
-  auto Sink = [&](std::uint8_t B) {
-    P = (P << 8) | B;
-    return ++Bytes < 8;
+void TCollator::Survey(std::string_view Text) {
+  FRanks.clear();
+  TCursor C{Text};
+  for (int K = 0; K < PrefixWeights && NextIndex(C, 0) != 0; ++K) {
+  }
+}
+
+void TCollator::RankPrimaries() {
+  // Every primary weight met so far, in order; a rank is a weight's place
+  // among them, counted from 1 (0 ends a text).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> Weights;  // weight, index in FPool
+  auto Add = [&](const TElement& E) {
+    for (std::uint32_t I = E.Offset; I < E.Offset + E.Primary; ++I) Weights.emplace_back(FPool[I], I);
   };
-  WriteKey(Text, Sink);
-  return Bytes < 8 ? P << (8 * (8 - Bytes)) : P;
+  for (const TEntry& E : FLow)
+    if (E.Filled) Add(E.Element);
+  for (const auto& [C, E] : FHigh)
+    if (E.Filled) Add(E.Element);
+  for (const TContraction& K : FContractions) Add(K.Element);
+  std::sort(Weights.begin(), Weights.end());
+  FRanks.assign(FPool.size(), 0);
+  std::uint32_t Rank = 0;
+  for (std::size_t I = 0; I < Weights.size(); ++I) {
+    if (I == 0 || Weights[I].first != Weights[I - 1].first) ++Rank;
+    FRanks[Weights[I].second] = Rank;
+  }
+  FRankBits = std::max(1, static_cast<int>(std::bit_width(Rank)));
+}
+
+std::uint64_t TCollator::Prefix(std::string_view Text) {
+  if (FRanks.empty()) RankPrimaries();
+  const int Count = std::min(64 / FRankBits, PrefixWeights);
+  std::uint64_t P = 0;
+  TCursor C{Text};
+  int K = 0;
+  for (; K < Count; ++K) {
+    const std::uint32_t I = NextIndex(C, 0);
+    if (I == 0) break;
+    if (I >= FRanks.size()) throw std::logic_error("TCollator::Prefix of a text not surveyed");
+    P = (P << FRankBits) | FRanks[I];
+  }
+  // Left-aligned: what a text lacks sorts first, as in Compare.
+  const int Used = K * FRankBits;
+  return Used == 0 ? 0 : P << (64 - Used);
 }

@@ -37,15 +37,21 @@ public:
   int Compare(std::string_view A, std::string_view B);
   // A byte string whose plain byte order is the order of Compare.
   std::string Key(std::string_view Text);
-  // The first eight bytes of Key as a big-endian number: a smaller prefix
-  // sorts first; equal prefixes leave the order to Compare.
-  std::uint64_t Prefix(std::string_view Text);
   // Whether this is the code-point order of the C locale.
   bool CodePointOrder() const { return FLocale == nullptr; }
 
+  // Short sort keys for many texts: Survey every text, then take Prefix of
+  // each. A smaller prefix sorts first; equal prefixes leave the order to
+  // Compare. The prefix packs the ranks of the text's first base letters
+  // among all base letters surveyed, so it tells more texts apart than
+  // their first eight bytes would; it is valid only for surveyed texts.
+  void Survey(std::string_view Text);
+  std::uint64_t Prefix(std::string_view Text);
+
 private:
   // The weights of one collation element (a character or a contraction):
-  // primary weights at FPool[Offset], then the secondary ones.
+  // primary weights at FPool[Offset], then the secondary ones. In the C
+  // locale the one primary weight is the folded code point plus one.
   struct TElement {
     std::uint32_t Offset = 0;
     std::uint16_t Primary = 0;
@@ -67,16 +73,24 @@ private:
     std::size_t Pos = 0;
     std::uint32_t Next = 0, End = 0;  // into FPool
   };
+  // An ASCII character's weight on a level, when that is all it takes: its
+  // index in FPool, None when it has no weight on the level, Complex when
+  // the character needs the general way (several weights, a contraction).
+  static constexpr std::uint32_t None = 0, Complex = UINT32_MAX;
+  static constexpr int Levels = 2;
+  static constexpr int PrefixWeights = 16;  // at most, in a prefix
 
   TEntry& Entry(char32_t C);
   char32_t Fold(char32_t C) const;
-  // The locale's weights of a string of folded characters.
+  // The element of a string of folded characters (weighed by the locale).
   TElement Weigh(const std::u32string& Folded);
   // The element at the cursor, moving past it.
   const TElement& NextElement(TCursor& Cursor);
-  // The next weight of Level (0 primary, 1 secondary), or 0 at the end.
-  std::uint32_t NextWeight(TCursor& Cursor, int Level);
+  // The index in FPool of the next weight of Level (0 primary, 1
+  // secondary), or 0 at the end.
+  std::uint32_t NextIndex(TCursor& Cursor, int Level);
   void FindContractions();
+  void RankPrimaries();
   template <class TSink>
   void WriteKey(std::string_view Text, TSink& Sink);
 
@@ -87,8 +101,13 @@ private:
 
   TLocale FLocale;  // none: code-point order
   TLocale FFold;    // the case mapping used for folding
-  std::vector<std::uint32_t> FPool;
-  std::vector<TEntry> FLow;  // characters below 0x800
+  std::vector<std::uint32_t> FPool{0};  // index 0 stands for the end
+  std::vector<TEntry> FLow;             // characters below 0x800
   std::unordered_map<char32_t, TEntry> FHigh;
-  std::vector<TContraction> FContractions;  // longest first for each starter
+  std::vector<TContraction> FContractions;  // grouped by first letter, longest first
+  std::uint32_t FAscii[Levels][128] = {};
+  // The rank of each primary weight in FPool among those surveyed, and the
+  // bits a rank takes; empty until a prefix is asked for after a survey.
+  std::vector<std::uint32_t> FRanks;
+  int FRankBits = 0;
 };

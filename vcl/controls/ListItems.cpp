@@ -246,26 +246,33 @@ void TListItemStore::Sort(std::initializer_list<int*> Track) {
   if (!FCollator) throw Exception("The list is not sorted");
   if (FCount < 2) return;
   TCollator& C = *FCollator;
-  // Small records: the key's first eight bytes decide most comparisons
-  // without touching the texts.
+  // Small records: a short key decides most comparisons without touching
+  // the texts.
   struct TRef {
     std::uint64_t Prefix;
+    const char* Data;
+    std::uint32_t Size;
     std::uint32_t Index;
-    std::uint32_t Block;
+    std::string_view Text() const { return {Data, Size}; }
   };
+  ForEach([&C](std::string_view S) { C.Survey(S); });
   std::vector<TRef> Refs;
   Refs.reserve(FCount);
-  for (std::size_t B = 0; B < FBlocks.size(); ++B)
-    for (std::size_t I = 0; I < FBlocks[B].Count(); ++I)
-      Refs.push_back({C.Prefix(FBlocks[B].View(I)), static_cast<std::uint32_t>(Refs.size()),
-                      static_cast<std::uint32_t>(B)});
-  auto Text = [this](const TRef& R) { return FBlocks[R.Block].View(R.Index - FStarts[R.Block]); };
-  std::sort(Refs.begin(), Refs.end(), [&](const TRef& A, const TRef& B) {
+  ForEach([&](std::string_view S) {
+    Refs.push_back({C.Prefix(S), S.data(), static_cast<std::uint32_t>(S.size()), static_cast<std::uint32_t>(Refs.size())});
+  });
+  std::sort(Refs.begin(), Refs.end(), [&C](const TRef& A, const TRef& B) {
     if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix;
-    const int Order = C.Compare(Text(A), Text(B));
+    const int Order = C.Compare(A.Text(), B.Text());
     if (Order != 0) return Order < 0;
     return A.Index < B.Index;  // equal items keep their order
   });
+  // The selection of each item, by its old index.
+  std::vector<bool> WasSelected;
+  if (FSelCount > 0) {
+    WasSelected.reserve(FCount);
+    for (const TBlock& K : FBlocks) WasSelected.insert(WasSelected.end(), K.Sel.begin(), K.Sel.end());
+  }
 
   // The items again, in their new order, with room left in every block.
   std::vector<TBlock> Sorted;
@@ -275,13 +282,13 @@ void TListItemStore::Sort(std::initializer_list<int*> Track) {
     if (T && *T >= 0) Tracked.emplace_back(*T, T);
   for (std::size_t N = 0; N < Refs.size(); ++N) {
     const TRef& R = Refs[N];
-    const std::string_view S = Text(R);
+    const std::string_view S = R.Text();
     if (Sorted.empty() || Sorted.back().Count() >= SortedItems || Sorted.back().Text.size() + S.size() > SortedBytes) {
       Sorted.emplace_back();
       Sorted.back().Text.reserve(std::max<std::size_t>(S.size() > BigItem ? S.size() : MaxBlockBytes, 32));
     }
     TBlock& K = Sorted.back();
-    const bool Selected = FBlocks[R.Block].Sel[R.Index - FStarts[R.Block]];
+    const bool Selected = !WasSelected.empty() && WasSelected[R.Index];
     K.Text.append(S);
     K.Ends.push_back(static_cast<std::uint32_t>(K.Text.size()));
     K.Sel.push_back(Selected);
