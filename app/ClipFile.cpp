@@ -72,15 +72,22 @@ bool TClipReader::Next(std::string_view& Clip) {
     if (C == '\r' || C == '\n' || C == '\0') break;
     ++I;
   }
-  if (I >= Size || Data[I] == '\0') {
+  if (I >= Size) {
+    // The last line, without a line end: a clip only when no more follows.
     FDone = true;
-    FDropped = Size - I;
-    if (I == Start) return false;  // no last line without a line end
-    Clip = FText.substr(Start, I - Start);
-    return true;
+    if (!FFinal || I == Start) return false;
+    FPos = I;
+  } else if (Data[I] == '\0') {
+    FDone = FNul = true;
+    FPos = I;
+    if (I == Start) return false;
+  } else if (Data[I] == '\r' && I + 1 == Size && !FFinal) {
+    FDone = true;  // whether an LF follows is not known yet
+    return false;
+  } else {
+    FPos = I + (Data[I] == '\r' && I + 1 < Size && Data[I + 1] == '\n' ? 2 : 1);
   }
   Clip = FText.substr(Start, I - Start);
-  FPos = I + (Data[I] == '\r' && I + 1 < Size && Data[I + 1] == '\n' ? 2 : 1);
   return true;
 }
 
@@ -130,6 +137,44 @@ TFileBytes ReadAll(const std::string& Path) {
     Bytes.FSize += static_cast<std::size_t>(N);
   }
   return Bytes;
+}
+
+std::size_t ReadClips(const std::string& Path, const std::function<void(std::string_view Clip)>& Take) {
+  TFd File(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (File.Fd < 0) throw Exception("Cannot open file " + Path);
+  auto Read = [&](char* To, std::size_t Room) {
+    for (;;) {
+      const ssize_t N = read(File.Fd, To, Room);
+      if (N >= 0) return static_cast<std::size_t>(N);
+      if (errno != EINTR) throw Exception("Cannot open file " + Path);
+    }
+  };
+  // A piece of a megabyte; the buffer grows only for a line longer than it.
+  std::size_t Capacity = 1 << 20;
+  auto Buffer = std::make_unique_for_overwrite<char[]>(Capacity);
+  std::size_t Have = 0;
+  for (bool End = false; !End;) {
+    const std::size_t Got = Read(Buffer.get() + Have, Capacity - Have);
+    End = Got == 0;
+    Have += Got;
+    TClipReader Reader(std::string_view(Buffer.get(), Have), End);
+    for (std::string_view Clip; Reader.Next(Clip);) Take(Clip);
+    if (Reader.AtNul()) {
+      std::size_t Dropped = Have - Reader.Taken();
+      while (const std::size_t More = Read(Buffer.get(), Capacity)) Dropped += More;
+      return Dropped;
+    }
+    // The line not yet ended goes to the front of the buffer.
+    Have -= Reader.Taken();
+    std::memmove(Buffer.get(), Buffer.get() + Reader.Taken(), Have);
+    if (Have == Capacity) {
+      auto Larger = std::make_unique_for_overwrite<char[]>(Capacity * 2);
+      std::memcpy(Larger.get(), Buffer.get(), Have);
+      Buffer = std::move(Larger);
+      Capacity *= 2;
+    }
+  }
+  return 0;
 }
 
 void WriteAll(const std::string& Path, const std::string& Contents) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,21 +30,26 @@ std::string ProgramDirectory();
 std::optional<std::string> Find(const std::string& Directory, const std::string& Name);
 
 // The clips of file contents, one after the other, as views into the text
-// (nothing is copied). The text ends at its first NUL byte.
+// (nothing is copied). The text ends at its first NUL byte. A text that is
+// not final is what has been read of the contents so far: its last clip is
+// handed out only once its line end is there.
 class TClipReader {
 public:
-  explicit TClipReader(std::string_view Text) : FText(Text) {}
-  // The next clip; false once there is none.
+  explicit TClipReader(std::string_view Text, bool Final = true) : FText(Text), FFinal(Final) {}
+  // The next clip; false once no whole clip is left.
   bool Next(std::string_view& Clip);
-  // The bytes the reading rule dropped: from a NUL byte (included) to the
-  // end. Known once Next returned false.
-  std::size_t Dropped() const { return FDropped; }
+  // Where the bytes not yet handed out as clips begin.
+  std::size_t Taken() const { return FPos; }
+  // Whether a NUL byte at Taken() ended the text: the reading rule drops it
+  // and everything after it.
+  bool AtNul() const { return FNul; }
 
 private:
   std::string_view FText;
+  bool FFinal;
   std::size_t FPos = 0;
-  std::size_t FDropped = 0;
   bool FDone = false;
+  bool FNul = false;
 };
 
 // Splits file contents into clips.
@@ -89,6 +95,15 @@ private:
 // Reads a whole file. Throws Exception("Cannot open file <Path>") when it
 // cannot be opened or read.
 TFileBytes ReadAll(const std::string& Path);
+
+// Reads the clips of the file at Path a piece at a time and hands each to
+// Take, as a view that lasts for the call: besides what Take keeps, only a
+// piece of the file (or one line, if longer) is in memory at once. Gives the
+// number of bytes the reading rule dropped (from a NUL byte on). Throws
+// Exception("Cannot open file <Path>") when the file cannot be opened or
+// read; the clips handed out before a failure to read were not the whole
+// file.
+std::size_t ReadClips(const std::string& Path, const std::function<void(std::string_view Clip)>& Take);
 
 // Writes Contents to Path without ever leaving a half-written file: a
 // temporary file in the same directory is written, flushed and renamed over

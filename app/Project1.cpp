@@ -72,7 +72,7 @@ int Screenshot(const std::string& Directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");  // the user's language, for the order of a sorted list
+  std::setlocale(LC_COLLATE, "");  // the user's language orders a sorted list
   // Before any thread starts (the display's libraries start some), so that
   // every thread blocks the termination signals and only ours takes them.
   TTerminationSignals Signals;

@@ -67,34 +67,28 @@ const TClassInfo& TForm1::StaticClassInfo() {
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm1::TClipRead TForm1::ReadClips(const std::string& Path) {
-  // The file is read whole before the list changes, so a file that cannot be
-  // read leaves the list as it was. Its lines go from that one buffer
-  // straight into the list's store.
+  // The clips are read whole before the list changes, so a file that cannot
+  // be read leaves the list as it was. Each line goes from the file's piece
+  // in memory straight into the items' store.
   FLastRead = crUnreadable;
-  ClipFile::TFileBytes Bytes;
+  TListItemStore Clips;
+  std::size_t Dropped;
   try {
-    Bytes = ClipFile::ReadAll(Path);
+    Dropped = ClipFile::ReadClips(Path, [&Clips](std::string_view Clip) { Clips.Append(Clip); });
   } catch (const std::bad_alloc&) {
     FLastRead = crNoMemory;
     throw;
   }
-  ClipFile::TClipReader Reader(Bytes.View());
-  TListBoxStrings* Items = List->Items();
-  Items->BeginUpdate();
   try {
-    Items->Clear();
-    Items->AddLines([&Reader](std::string_view& Line) { return Reader.Next(Line); });
+    List->Items()->Replace(std::move(Clips));
   } catch (const std::bad_alloc&) {
     FLastRead = crNoMemory;
-    Items->EndUpdate();
     throw;
   } catch (...) {
     FLastRead = crListFull;
-    Items->EndUpdate();
     throw;
   }
-  Items->EndUpdate();
-  FLastRead = Reader.Dropped() > 0 ? crAfterNul : crWhole;
+  FLastRead = Dropped > 0 ? crAfterNul : crWhole;
   return FLastRead;
 }
 

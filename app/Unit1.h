@@ -61,7 +61,7 @@ public:
     crWhole,       // the whole file
     crAfterNul,    // all up to a NUL byte; that byte and the rest were dropped
     crListFull,    // the list refused a line (its capacity): that line and the rest were dropped
-    crNoMemory,    // memory ran out: the file, or the lines from where it ran out, were dropped
+    crNoMemory,    // memory ran out while reading; the list is as it was
     crUnreadable,  // the file could not be opened or read; the list is as it was
   };
   TClipRead LastRead() const { return FLastRead; }
@@ -69,8 +69,9 @@ public:
 private:
   // Reads the clip file at Path into the list, replacing its items, and
   // tells how much of it was taken in (also kept as LastRead). A failure
-  // throws after LastRead tells of it: a file that cannot be read leaves the
-  // list as it was; a list that refuses a line keeps the lines before it.
+  // throws after LastRead tells of it: a file that cannot be read (or memory
+  // running out) leaves the list as it was; a list that refuses a line keeps
+  // the lines before it.
   TClipRead ReadClips(const std::string& Path);
 
   TClipRead FLastRead = crNone;

@@ -6,7 +6,7 @@ PACKAGES="
   cmake g++ make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
-  libgtest-dev
+  libgtest-dev locales
   xvfb xauth xdotool xclip
 "
 missing=""

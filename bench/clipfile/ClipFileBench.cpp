@@ -12,6 +12,7 @@
 //                                  with no clip file and with 1,000,000 clips
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,7 +154,8 @@ int FileFigures() {
   Long.reserve(LongLine);
   while (Long.size() < LongLine) Long += Lines[Long.size() % 1000] + ' ';
   Long.resize(LongLine);
-  WriteFile(Path, Contents.substr(0, 1000) + Long + "\r\n" + Contents.substr(1000));
+  const std::size_t Cut = Contents.find("\r\n", 1000) + 2;  // after the line that holds byte 1000
+  WriteFile(Path, Contents.substr(0, Cut) + Long + "\r\n" + Contents.substr(Cut));
   Form1->RestClick(nullptr);
   List->SetTopIndex(0);
   List->SetItemIndex(21);
@@ -299,7 +301,31 @@ bool TimeStarts(const std::string& Exe, int Runs, const TScreenWatch& Watch, con
   return true;
 }
 
-int StartupFigures(const std::string& Program) {
+// The baseline of a start: a plain program (this one, with --read-split)
+// that reads the file and splits it into strings, from its start to its end.
+bool TimeReadSplit(const std::string& Self, const std::string& File, int Runs, TTime& Result) {
+  std::vector<double> Cpu, Wall;
+  for (int Run = 0; Run < Runs; ++Run) {
+    const double Began = bench::WallNow();
+    const pid_t Child = fork();
+    if (Child == 0) {
+      execl(Self.c_str(), Self.c_str(), "--read-split", File.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int Status = 0;
+    rusage Usage{};
+    if (wait4(Child, &Status, 0, &Usage) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return false;
+    Wall.push_back(bench::WallNow() - Began);
+    auto Ms = [](const timeval& T) { return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_usec) / 1e3; };
+    Cpu.push_back(Ms(Usage.ru_utime) + Ms(Usage.ru_stime));
+  }
+  std::sort(Cpu.begin(), Cpu.end());
+  std::sort(Wall.begin(), Wall.end());
+  Result = {Cpu[Cpu.size() / 2], Wall[Wall.size() / 2]};
+  return true;
+}
+
+int StartupFigures(const std::string& Self, const std::string& Program) {
   TScreenWatch Watch;
   if (!Watch.Valid()) {
     std::fprintf(stderr, "clipfile_bench: no X display (run it under Xvfb)\n");
@@ -316,13 +342,14 @@ int StartupFigures(const std::string& Program) {
   const std::string Contents = bench::RealisticClips(Count);
   WriteFile(Dir + "Varnoth.Man", Contents);
   Ok = Ok && TimeStarts(Exe, Runs, Watch, Points, Full);
-  std::vector<std::string> Lines;
-  const TTime BaseRead =
-      bench::Median(Runs, [&] { Lines.clear(); }, [&] { Lines = bench::PlainReadSplit(Dir + "Varnoth.Man"); });
+  TTime BaseRead;
+  Ok = Ok && TimeReadSplit(Self, Dir + "Varnoth.Man", Runs, BaseRead);
   fs::remove_all(Dir);
   if (!Ok) return 1;
   const double FileMb = static_cast<double>(Contents.size()) / (1 << 20);
-  bench::Header("the program on the X display (processor time of all its threads; wall clock in brackets)");
+  bench::Header(
+      "the program on the X display, from its start (processor time of all its threads; wall clock in brackets), "
+      "against a program that reads and splits the file");
   std::printf("| start to the first frame, no clip file | %s | - | - |\n", bench::Ms(Empty.Time).c_str());
   bench::Row("start to the first frame, 1,000,000 clips", Full.Time, "read + split", BaseRead);
   bench::Row("the same, less the start without clip file",
@@ -337,7 +364,8 @@ int StartupFigures(const std::string& Program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--startup") == 0) return StartupFigures(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--startup") == 0) return StartupFigures(argv[0], argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--read-split") == 0) return bench::PlainReadSplit(argv[2]).empty() ? 1 : 0;
   if (argc != 1) {
     std::fprintf(stderr, "usage: clipfile_bench [--startup PELLOX]\n");
     return 2;

@@ -44,13 +44,9 @@ private:
 };
 
 void Fill(TListBox* List, const std::vector<std::string>& Lines) {
-  std::size_t I = 0;
-  List->Items()->Clear();
-  List->Items()->AddLines([&](std::string_view& Line) {
-    if (I == Lines.size()) return false;
-    Line = Lines[I++];
-    return true;
-  });
+  TListItemStore Items;
+  for (const std::string& Line : Lines) Items.Append(Line);
+  List->Items()->Replace(std::move(Items));
 }
 
 }  // namespace

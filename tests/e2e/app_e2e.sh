@@ -121,3 +121,35 @@ echo "ok: SIGTERM wrote the clip file"
 
 # SIGHUP and SIGINT take the same path as SIGTERM; tests/app checks that each
 # of the three is taken.
+
+# The user's language orders the sorted list: Swedish puts Ä and Ö after Z.
+# With PELLOX_FIRST_FRAME set the program tells when its first frame is on
+# the screen.
+mkdir -p "$work/locales"
+localedef -i sv_SE -f UTF-8 "$work/locales/sv_SE.UTF-8" >"$work/localedef.log" 2>&1 ||
+  fail "localedef could not make sv_SE.UTF-8: $(cat "$work/localedef.log")"
+printf 'Zebra\r\n\303\266de\r\napfel\r\n\303\204rger\r\n' >"$clips"
+LANG=sv_SE.UTF-8 LOCPATH="$work/locales" PELLOX_FIRST_FRAME=1
+export LANG LOCPATH PELLOX_FIRST_FRAME
+start
+unset LANG LOCPATH PELLOX_FIRST_FRAME
+first_frame() { grep -q '^pellox: first frame at [0-9][0-9]*$' "$work/out"; }
+eventually first_frame || fail "no report of the first frame"
+click $((MX + 1 + 8)) $((MY + 113 + 8))
+click $((MX + 256 + 8)) $((MY + 1 + 8))
+ended
+printf 'apfel\r\nZebra\r\n\303\204rger\r\n\303\266de\r\n' >"$work/expected"
+cmp -s "$clips" "$work/expected" || fail "sorted in Swedish: $(hex "$clips")"
+echo "ok: Sort follows the user's language; the first frame is reported"
+
+# A clip of 12 MB on one line is copied whole by a double-click.
+printf 'short\r\n' >"$clips"
+head -c 12582912 /dev/zero | tr '\0' 'x' | fold -w 64 | tr -d '\n' >>"$clips"
+printf '\r\n' >>"$clips"
+start
+click $((MX + 32 + 20)) $((MY + 56 + 14 + 7)) 2
+copied() { [ "$(xclip -o -selection clipboard 2>/dev/null | wc -c)" -eq 12582912 ]; }
+eventually copied || fail "the clipboard holds $(xclip -o -selection clipboard 2>/dev/null | wc -c) bytes"
+click $((MX + 256 + 8)) $((MY + 1 + 8))
+ended
+echo "ok: a 12 MB clip copied whole"

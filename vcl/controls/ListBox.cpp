@@ -1,7 +1,6 @@
 #include "vcl/controls/ListBox.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "vcl/controls/Utf8Text.h"
 
@@ -94,32 +93,22 @@ void TListBoxStrings::Clear() {
   FOwner->ItemsChanged();
 }
 
-void TListBoxStrings::AddLines(const std::function<bool(std::string_view& Line)>& Next) {
+void TListBoxStrings::Replace(TListItemStore&& Items) {
   TListBox& L = *FOwner;
-  bool Full = false;
-  std::exception_ptr Failure;
+  const bool Full = static_cast<std::size_t>(Items.Count()) > L.FCapacity;
+  if (Full) Items.Truncate(static_cast<int>(L.FCapacity));
+  L.FItems.SwapItems(Items);
+  Items.Clear();
+  L.FCaret = -1;
+  L.FAnchor = 0;
+  L.FTopIndex = 0;
   try {
-    std::string_view Line;
-    while (Next(Line)) {
-      if (static_cast<std::size_t>(Count()) >= L.FCapacity) {
-        Full = true;
-        break;
-      }
-      L.FItems.Append(Line);
-    }
-  } catch (...) {
-    Failure = std::current_exception();  // the lines taken so far stay
-  }
-  try {
-    // A focus the user placed stays on its item, and so does an anchor
-    // away from the first row, as with Add.
-    if (L.FSorted) L.FItems.Sort({&L.FCaret, L.FAnchor > 0 ? &L.FAnchor : nullptr});
+    if (L.FSorted) L.FItems.Sort();
   } catch (...) {
     L.ItemsChanged();
     throw;
   }
   L.ItemsChanged();
-  if (Failure) std::rethrow_exception(Failure);
   if (Full) throw Exception("Unable to insert a line");
 }
 

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "vcl/controls/Controls.h"
 #include "vcl/controls/ListItems.h"
@@ -30,12 +28,11 @@ public:
   void Insert(int Index, const std::string& S) override;
   void Delete(int Index) override;
   void Clear() override;
-  // Adds every line that Next hands out, as Add does, in one change: a
-  // sorted list takes them all, then sorts once, so that equal items keep
-  // the order they came in. Once the capacity is reached it throws as Add
-  // does, keeping the lines taken before. Each line is copied once, straight
-  // into the list's store.
-  void AddLines(const std::function<bool(std::string_view& Line)>& Next);
+  // Replaces all items by those of Items (which is left empty), as Clear
+  // and an Add of each would, in one change: a sorted list sorts them once,
+  // so that equal items keep their order. Past the capacity it keeps the
+  // items that fit and throws as Add does.
+  void Replace(TListItemStore&& Items);
 
 protected:
   void SetUpdateState(bool Updating) override;

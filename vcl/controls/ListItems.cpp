@@ -62,6 +62,8 @@ void TListItemStore::TBlock::MoveTail(std::size_t At, TBlock& Other) {
 
 TListItemStore::TListItemStore() = default;
 TListItemStore::~TListItemStore() = default;
+TListItemStore::TListItemStore(TListItemStore&&) noexcept = default;
+TListItemStore& TListItemStore::operator=(TListItemStore&&) noexcept = default;
 
 void TListItemStore::CheckIndex(int Index, int Limit) const {
   if (Index < 0 || Index >= Limit) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
@@ -215,6 +217,30 @@ void TListItemStore::Clear() {
   std::vector<std::size_t>().swap(FStarts);
   FCount = 0;
   FSelCount = 0;
+}
+
+void TListItemStore::Truncate(int Count) {
+  if (Count <= 0) return Clear();
+  if (static_cast<std::size_t>(Count) >= FCount) return;
+  std::size_t Offset;
+  std::size_t B = Locate(static_cast<std::size_t>(Count), Offset);
+  if (Offset > 0) {
+    TBlock Tail;
+    FBlocks[B].MoveTail(Offset, Tail);
+    ++B;
+  }
+  FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B), FBlocks.end());
+  FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(B), FStarts.end());
+  FCount = static_cast<std::size_t>(Count);
+  FSelCount = 0;
+  for (const TBlock& K : FBlocks) FSelCount += K.SelCount;
+}
+
+void TListItemStore::SwapItems(TListItemStore& Other) noexcept {
+  FBlocks.swap(Other.FBlocks);
+  FStarts.swap(Other.FStarts);
+  std::swap(FCount, Other.FCount);
+  std::swap(FSelCount, Other.FSelCount);
 }
 
 void TListItemStore::SetKeyed(bool Value) {

@@ -28,6 +28,8 @@ class TListItemStore {
 public:
   TListItemStore();
   ~TListItemStore();
+  TListItemStore(TListItemStore&&) noexcept;
+  TListItemStore& operator=(TListItemStore&&) noexcept;
 
   int Count() const { return static_cast<int>(FCount); }
   std::string Get(int Index) const { return std::string(View(Index)); }
@@ -39,6 +41,11 @@ public:
   void Append(std::string_view Text) { Insert(Count(), Text); }
   void Delete(int Index);
   void Clear();
+  // Deletes the items from Count on.
+  void Truncate(int Count);
+  // Exchanges all items (and their selection) with Other; each keeps its
+  // collator.
+  void SwapItems(TListItemStore& Other) noexcept;
   // Calls Fn with every item's bytes, in order.
   template <class TFn>
   void ForEach(TFn&& Fn) const {
