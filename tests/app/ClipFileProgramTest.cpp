@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 
 #include "ProgramFixture.h"
+#include "vcl/controls/Utf8Text.h"
 
 namespace {
 
@@ -161,6 +163,74 @@ TEST_F(ProgramTest, FullListWhileReadingKeepsTheClipsBefore) {
          CloseProgram();
        }});
   EXPECT_EQ(ReadFile("Varnoth.Man"), "1\r\n2\r\n3\r\n");
+}
+
+TEST_F(ProgramTest, EachReadTellsHowMuchOfTheFileItTookIn) {
+  // What a later save needs to know: whether the list holds the whole file.
+  struct Case {
+    const char* What;
+    std::string File;  // empty: none
+    std::size_t Capacity;
+    TForm1::TClipRead Read;
+    TClips Clips;
+  };
+  const std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+  const Case Cases[] = {
+      {"whole", "a\r\nb", Unlimited, TForm1::crWhole, {"a", "b"}},
+      {"a NUL", std::string("a\r\nb\0c\r\n", 9), Unlimited, TForm1::crAfterNul, {"a", "b"}},
+      {"a NUL at the end", std::string("a\r\n\0", 4), Unlimited, TForm1::crAfterNul, {"a"}},
+      {"the list full", "1\r\n2\r\n3\r\n", 2, TForm1::crListFull, {"1", "2"}},
+      {"a link to nothing", "", Unlimited, TForm1::crUnreadable, {"kept"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    for (const std::string& Name : FileNames()) std::remove((Dir + Name).c_str());
+    Messages.clear();
+    Run({[&] {
+           EXPECT_EQ(Form1->LastRead(), TForm1::crNone);  // no clip file at start
+           Form1->List->Items()->Add("kept");
+           if (C.File.empty())
+             ASSERT_EQ(symlink((Dir + "nowhere").c_str(), (Dir + "Varnoth.Man").c_str()), 0);
+           else
+             WriteFile("Varnoth.Man", C.File);
+           Form1->List->SetCapacity(C.Capacity);
+           Click(Form1->Rest);
+         },
+         [&] {
+           EXPECT_EQ(Form1->LastRead(), C.Read);
+           EXPECT_EQ(Clips(), C.Clips);
+           TForm1::SaveOnDestroy = false;
+           CloseProgram();
+         }});
+    TForm1::SaveOnDestroy = true;
+  }
+}
+
+TEST_F(ProgramTest, RestoreIntoASortedListSortsTheClips) {
+  WriteFile("Varnoth.Man", "b\r\nC\r\na\r\nB\r\n");
+  Run({[&] { Click(Form1->HemisphereButton2); },
+       [&] {
+         EXPECT_EQ(Clips(), (TClips{"a", "b", "B", "C"}));
+         Click(Form1->HemisphereButton7);
+       },
+       [&] { Click(Form1->Rest); },
+       [&] {
+         EXPECT_EQ(Clips(), (TClips{"a", "b", "B", "C"}));
+         CloseProgram();
+       }});
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "a\r\nb\r\nB\r\nC\r\n");
+}
+
+TEST_F(ProgramTest, ALongClipIsReadShownAndCopiedWhole) {
+  std::string Long;
+  while (Long.size() < (3u << 20)) Long += "a long clip \xE9 ";
+  WriteFile("Varnoth.Man", "short\r\n" + Long + "\r\n");
+  Run({[&] { DoubleClickItem(1); },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), utf8text::ToValidUtf8(Long));
+         CloseProgram();
+       }});
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "short\r\n" + Long + "\r\n");
 }
 
 }  // namespace

@@ -36,6 +36,33 @@ TEST(ClipFileTest, SplitEndsLinesAtCrLfOrBoth) {
   EXPECT_EQ(ClipFile::Join({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
+TEST(ClipFileTest, ReaderOfAnUnfinishedTextWaitsForLineEnds) {
+  struct Case {
+    std::string Text;
+    TClips Clips;
+    std::size_t Taken;  // where the rest, not yet a clip, begins
+    bool Nul;
+  };
+  const Case Cases[] = {
+      {"a\r\nb", {"a"}, 3, false},                // b may go on
+      {"a\r", {}, 0, false},                       // an LF may follow the CR
+      {"a\r\r", {"a"}, 2, false},                 // the second CR may start a CR LF
+      {"a\nb\n", {"a", "b"}, 4, false},
+      {std::string("a\nb\0c", 5), {"a", "b"}, 3, true},
+      {std::string("\0", 1), {}, 0, true},
+      {"", {}, 0, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(::testing::PrintToString(C.Text));
+    ClipFile::TClipReader Reader(C.Text, false);
+    TClips Clips;
+    for (std::string_view Clip; Reader.Next(Clip);) Clips.emplace_back(Clip);
+    EXPECT_EQ(Clips, C.Clips);
+    EXPECT_EQ(Reader.Taken(), C.Taken);
+    EXPECT_EQ(Reader.AtNul(), C.Nul);
+  }
+}
+
 class ClipDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,6 +122,43 @@ TEST_F(ClipDirTest, WriteReplacesTheFileAndKeepsLinksAndPermissions) {
   ClipFile::WriteAll(Dir + "large", Large);
   EXPECT_EQ(ClipFile::ReadAll(Dir + "large"), Large);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 3);
+}
+
+TEST_F(ClipDirTest, ReadingInPiecesGivesTheClipsOfTheWholeText) {
+  // The file is read a megabyte at a time: line ends, a NUL and a long line
+  // placed across the pieces' borders.
+  const std::size_t Piece = 1 << 20;
+  auto Filler = [](std::size_t Size) {
+    std::string S;
+    while (S.size() < Size) S += "clip " + std::to_string(S.size()) + "\r\n";
+    return S.substr(0, Size);
+  };
+  struct Case {
+    const char* What;
+    std::string Text;
+  };
+  const Case Cases[] = {
+      {"CR LF across a border", Filler(Piece - 1) + "\r\nafter\r\n"},
+      {"CR alone at a border", Filler(Piece - 1) + "\rafter"},
+      {"CR CR at a border", Filler(Piece - 2) + "x\r\rafter\n"},
+      {"a line of three pieces", "first\n" + std::string(3 * Piece + 5, 'L') + "\nlast"},
+      {"a NUL in the second piece", Filler(Piece + 10) + std::string("end\0dropped\r\nclips\r\n", 20)},
+      {"a NUL first", std::string("\0a\r\n", 4)},
+      {"no line end at the end", Filler(2 * Piece) + "tail"},
+      {"empty", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Write("clips", C.Text);
+    TClips Clips;
+    const std::size_t Dropped =
+        ClipFile::ReadClips(Dir + "clips", [&Clips](std::string_view Clip) { Clips.emplace_back(Clip); });
+    EXPECT_TRUE(Clips == ClipFile::Split(C.Text));
+    const std::size_t Nul = C.Text.find('\0');
+    EXPECT_EQ(Dropped, Nul == std::string::npos ? 0 : C.Text.size() - Nul);
+  }
+  EXPECT_THROW(ClipFile::ReadClips(Dir + "none", [](std::string_view) {}), Exception);
+  EXPECT_THROW(ClipFile::ReadClips(Dir, [](std::string_view) {}), Exception);
 }
 
 }  // namespace

@@ -153,4 +153,51 @@ TEST_F(ListFixture, PaintsSelectionAndFocusRectangle) {
   for (const Px& P : Table) EXPECT_EQ(Window.Frame.GetPixel(P.X, P.Y), P.Expected) << P.X << "," << P.Y;
 }
 
+TEST_F(ListFixture, ReplaceTakesAllItemsInOneChangeUpToTheCapacity) {
+  List->SetFocus();
+  Window.Click(10, RowY(4));
+  List->SetSorted(true);
+  auto Store = [](std::vector<std::string> Texts) {
+    TListItemStore S;
+    for (const std::string& T : Texts) S.Append(T);
+    return S;
+  };
+  List->Items()->Replace(Store({"b", "C", "a", "B"}));
+  EXPECT_EQ(Items(*List), (std::vector<std::string>{"a", "b", "B", "C"}));  // sorted, equal ones in their order
+  EXPECT_EQ(List->ItemIndex(), 0);
+  EXPECT_EQ(List->SelCount(), 0);
+  // Past the capacity the first items are kept, then sorted.
+  List->SetCapacity(3);
+  try {
+    List->Items()->Replace(Store({"z", "y", "x", "w", "v"}));
+    FAIL() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Unable to insert a line");
+  }
+  EXPECT_EQ(Items(*List), (std::vector<std::string>{"x", "y", "z"}));
+}
+
+TEST_F(ListFixture, ALongLinePaintsAsItsVisibleBeginning) {
+  // A line of megabytes paints only what can show; the pixels are those of
+  // its first few thousand bytes. Pieces of three bytes and stray bytes
+  // check that it is measured in whole characters.
+  const std::string Units[] = {"lorem ipsum ", "\xE2\x82\xAC", "\xC3x", "\tab "};
+  List->SetColor(clBlack);
+  List->Items()->Put(2, "selected");
+  List->SetSelected(2, true);
+  for (const std::string& Unit : Units) {
+    SCOPED_TRACE(Unit);
+    std::string Long;
+    while (Long.size() < (1u << 20)) Long += Unit;
+    std::vector<TColor> Whole, Beginning;
+    for (std::vector<TColor>* Pixels : {&Whole, &Beginning}) {
+      for (const int Row : {1, 2}) List->Items()->Put(Row, Pixels == &Whole ? Long : Long.substr(0, Unit.size() * 600));
+      Window.PaintAll();
+      for (int Y = 0; Y < 100; ++Y)
+        for (int X = 0; X < 200; ++X) Pixels->push_back(Window.Frame.GetPixel(X, Y));
+    }
+    EXPECT_TRUE(Whole == Beginning);
+  }
+}
+
 }  // namespace

@@ -72,7 +72,8 @@ TCollator::TCollator() : FLow(0x800) {
   if (!CodePointLocale(Name)) FLocale.reset(newlocale(LC_COLLATE_MASK, Name, nullptr));
   // Folding follows Unicode's case mapping whatever the user's character
   // set, so that every letter folds, not only those of the locale's own.
-  FFold.reset(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
+  for (const char* Ctype : {"C.UTF-8", ""})
+    if (!FFold) FFold.reset(newlocale(LC_CTYPE_MASK, Ctype, nullptr));
   if (!FFold) FFold.reset(duplocale(LC_GLOBAL_LOCALE));
   if (FLocale) FindContractions();
   for (char32_t B = 0; B < 128; ++B) {
@@ -104,14 +105,17 @@ TCollator::TElement TCollator::Weigh(const std::u32string& Folded) {
 }
 
 void TCollator::FindContractions() {
-  // The lower-case Latin letters. A pair is a contraction when the locale
-  // weighs it otherwise than its two letters one after the other; a triple
-  // is one when it extends a pair and is weighed otherwise than that pair
-  // and its third letter.
+  // Among the lower-case Latin letters: a pair is a contraction when the
+  // locale weighs it otherwise than its two letters one after the other. A
+  // contraction, with a letter before or after it, makes a longer one when
+  // the locale weighs that otherwise than the letter and the contraction
+  // (Hungarian "ccs" is "cs" twice), up to four letters.
   std::u32string Letters;
   for (char32_t C = 'a'; C <= 'z'; ++C) Letters += C;
-  for (char32_t C = 0xDF; C < 0x180; ++C)
-    if (C != 0xF7 && Fold(C) == C && (FFold ? iswalpha_l(static_cast<wint_t>(C), FFold.get()) : iswalpha(static_cast<wint_t>(C)))) Letters += C;
+  for (char32_t C = 0xDF; C < 0x180; ++C) {
+    const bool Alpha = FFold ? iswalpha_l(static_cast<wint_t>(C), FFold.get()) : iswalpha(static_cast<wint_t>(C));
+    if (C != 0xF7 && Fold(C) == C && Alpha) Letters += C;
+  }
   struct TWeights {
     std::vector<std::uint32_t> Primary, Secondary;
   };
@@ -123,26 +127,31 @@ void TCollator::FindContractions() {
     return Got.size() == A.size() + B.size() && std::equal(A.begin(), A.end(), Got.begin()) &&
            std::equal(B.begin(), B.end(), Got.begin() + static_cast<std::ptrdiff_t>(A.size()));
   };
+  std::vector<std::pair<std::u32string, TWeights>> Found;
   TWeights Got;
-  std::vector<std::pair<std::u32string, TWeights>> Pairs;
+  // Whether the locale weighs Chars otherwise than A then B.
+  auto Differs = [&](const std::u32string& Chars, const TWeights& A, const TWeights& B) {
+    Transform(FLocale.get(), Chars, Got.Primary, Got.Secondary);
+    return !Joined(Got.Primary, A.Primary, B.Primary) || !Joined(Got.Secondary, A.Secondary, B.Secondary);
+  };
+  auto Add = [&](const std::u32string& Chars) {
+    for (const auto& F : Found)
+      if (F.first == Chars) return;
+    Found.emplace_back(Chars, Got);
+  };
   for (std::size_t I = 0; I < Letters.size(); ++I)
-    for (std::size_t J = 0; J < Letters.size(); ++J) {
-      const std::u32string Chars{Letters[I], Letters[J]};
-      Transform(FLocale.get(), Chars, Got.Primary, Got.Secondary);
-      if (!Joined(Got.Primary, Single[I].Primary, Single[J].Primary) ||
-          !Joined(Got.Secondary, Single[I].Secondary, Single[J].Secondary))
-        Pairs.emplace_back(Chars, Got);
+    for (std::size_t J = 0; J < Letters.size(); ++J)
+      if (Differs({Letters[I], Letters[J]}, Single[I], Single[J])) Add({Letters[I], Letters[J]});
+  for (std::size_t K = 0; K < Found.size(); ++K) {
+    if (Found[K].first.size() >= 4) continue;
+    for (std::size_t L = 0; L < Letters.size(); ++L) {
+      const std::u32string Chars = Found[K].first;
+      const TWeights Weights = Found[K].second;
+      if (Differs(Chars + Letters[L], Weights, Single[L])) Add(Chars + Letters[L]);
+      if (Differs(Letters[L] + Chars, Single[L], Weights)) Add(Letters[L] + Chars);
     }
-  for (const auto& [Pair, Weights] : Pairs) {
-    for (std::size_t K = 0; K < Letters.size(); ++K) {
-      const std::u32string Chars = Pair + Letters[K];
-      Transform(FLocale.get(), Chars, Got.Primary, Got.Secondary);
-      if (!Joined(Got.Primary, Weights.Primary, Single[K].Primary) ||
-          !Joined(Got.Secondary, Weights.Secondary, Single[K].Secondary))
-        FContractions.push_back({Chars, Weigh(Chars)});
-    }
-    FContractions.push_back({Pair, Weigh(Pair)});
   }
+  for (const auto& F : Found) FContractions.push_back({F.first, Weigh(F.first)});
   // Grouped by their first letter, the longest first.
   std::stable_sort(FContractions.begin(), FContractions.end(), [](const TContraction& A, const TContraction& B) {
     if (A.Chars[0] != B.Chars[0]) return A.Chars[0] < B.Chars[0];

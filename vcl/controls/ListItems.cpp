@@ -96,9 +96,9 @@ TListItemStore::TBlock& TListItemStore::NewBlock(std::size_t B, std::size_t Inde
 }
 
 void TListItemStore::Renumber(std::size_t FromBlock) {
+  if (!FStarts.empty()) FStarts[0] = 0;
   for (std::size_t B = std::max<std::size_t>(FromBlock, 1); B < FBlocks.size(); ++B)
     FStarts[B] = FStarts[B - 1] + FBlocks[B - 1].Count();
-  if (!FStarts.empty()) FStarts[0] = 0;
 }
 
 void TListItemStore::Split(std::size_t B, std::size_t At) {

@@ -1,0 +1,126 @@
+// The list's item store under edits that cross its blocks: short items and
+// items far longer than a block, inserted, replaced, deleted and cut off
+// anywhere, checked against a plain vector; and a sort that keeps the
+// selection and follows the items it is told to.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vcl/controls/ListItems.h"
+
+namespace {
+
+struct TMirror {
+  std::vector<std::string> Texts;
+  std::vector<bool> Selected;
+};
+
+::testing::AssertionResult Same(const TListItemStore& S, const TMirror& M) {
+  if (S.Count() != static_cast<int>(M.Texts.size()))
+    return ::testing::AssertionFailure() << S.Count() << " items, not " << M.Texts.size();
+  int Selected = 0;
+  for (int I = 0; I < S.Count(); ++I) {
+    if (S.View(I) != M.Texts[static_cast<std::size_t>(I)])
+      return ::testing::AssertionFailure() << "item " << I << " differs (" << S.View(I).size() << " bytes, not "
+                                           << M.Texts[static_cast<std::size_t>(I)].size() << ")";
+    if (S.Selected(I) != M.Selected[static_cast<std::size_t>(I)])
+      return ::testing::AssertionFailure() << "selection of item " << I << " differs";
+    Selected += M.Selected[static_cast<std::size_t>(I)] ? 1 : 0;
+  }
+  if (S.SelCount() != Selected) return ::testing::AssertionFailure() << "SelCount " << S.SelCount();
+  std::size_t N = 0;
+  bool Ok = true;
+  S.ForEach([&](std::string_view T) {
+    Ok = Ok && N < M.Texts.size() && T == M.Texts[N];
+    ++N;
+  });
+  if (!Ok || N != M.Texts.size()) return ::testing::AssertionFailure() << "ForEach differs";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ItemStore, ShortAndLongItemsStayInOrderThroughEdits) {
+  // Sizes around a block's (64 KB) and its half, and far beyond.
+  const std::size_t Sizes[] = {0, 1, 40, 40, 40, 900, 20000, 32768, 32769, 65536, 70000, 300000};
+  std::mt19937 Random(3);
+  auto Text = [&](std::size_t Size) {
+    std::string T(Size, static_cast<char>('a' + Random() % 26));
+    if (Size > 0) T[Size / 2] = static_cast<char>('0' + Random() % 10);
+    return T;
+  };
+  TListItemStore S;
+  TMirror M;
+  for (int Step = 0; Step < 1500; ++Step) {
+    const std::size_t N = M.Texts.size();
+    const unsigned Op = Random() % 10;
+    // Appends and inserts outnumber deletes, so that blocks fill and split.
+    if (Op < 3 || N == 0) {
+      const std::string T = Text(Sizes[Random() % std::size(Sizes)]);
+      S.Append(T);
+      M.Texts.push_back(T);
+      M.Selected.push_back(false);
+    } else if (Op < 6) {
+      const std::size_t At = Random() % (N + 1);
+      const std::string T = Text(Sizes[Random() % std::size(Sizes)]);
+      S.Insert(static_cast<int>(At), T);
+      M.Texts.insert(M.Texts.begin() + static_cast<std::ptrdiff_t>(At), T);
+      M.Selected.insert(M.Selected.begin() + static_cast<std::ptrdiff_t>(At), false);
+    } else if (Op < 8) {
+      const std::size_t At = Random() % N;
+      S.Delete(static_cast<int>(At));
+      M.Texts.erase(M.Texts.begin() + static_cast<std::ptrdiff_t>(At));
+      M.Selected.erase(M.Selected.begin() + static_cast<std::ptrdiff_t>(At));
+    } else if (Op < 9) {
+      const std::size_t At = Random() % N;
+      const std::string T = Text(Sizes[Random() % std::size(Sizes)]);
+      S.Put(static_cast<int>(At), T);
+      M.Texts[At] = T;
+    } else {
+      const std::size_t At = Random() % N;
+      const bool Value = Random() % 2 == 0;
+      S.SetSelected(static_cast<int>(At), Value);
+      M.Selected[At] = Value;
+    }
+    if (Step % 50 == 49) {
+      ASSERT_TRUE(Same(S, M)) << "after step " << Step << " op " << Op;
+    }
+  }
+  ASSERT_TRUE(Same(S, M));
+
+  // Cut off in a block's middle, at a block's start, then all of it.
+  for (const int Keep : {static_cast<int>(M.Texts.size() * 2 / 3), static_cast<int>(M.Texts.size() / 2), 1, 0}) {
+    S.Truncate(Keep);
+    M.Texts.resize(static_cast<std::size_t>(Keep));
+    M.Selected.resize(static_cast<std::size_t>(Keep));
+    ASSERT_TRUE(Same(S, M)) << "kept " << Keep;
+  }
+}
+
+TEST(ItemStore, SortKeepsTheSelectionAndFollowsTrackedItems) {
+  TListItemStore S;
+  const std::vector<std::string> Texts = {"delta", "Alpha", "charlie", "bravo", "alpha", "echo", std::string(70000, 'b')};
+  for (const std::string& T : Texts) S.Append(T);
+  S.SetSelected(1, true);  // Alpha
+  S.SetSelected(5, true);  // echo
+  int Charlie = 2, Long = 6, None = -1;
+  S.SetKeyed(true);
+  S.Sort({&Charlie, &Long, &None});
+  const std::vector<std::string> Expected = {"Alpha", "alpha", std::string(70000, 'b'), "bravo", "charlie", "delta", "echo"};
+  TMirror M{Expected, {true, false, false, false, false, false, true}};
+  EXPECT_TRUE(Same(S, M));
+  EXPECT_EQ(Charlie, 4);
+  EXPECT_EQ(Long, 2);
+  EXPECT_EQ(None, -1);
+  // Another store's items come over whole; each keeps its own collator.
+  TListItemStore Other;
+  Other.Append("x");
+  S.SwapItems(Other);
+  EXPECT_TRUE(Same(S, TMirror{{"x"}, {false}}));
+  EXPECT_TRUE(Same(Other, M));
+  EXPECT_TRUE(S.Keyed());
+  EXPECT_FALSE(Other.Keyed());
+  EXPECT_EQ(S.SortedPlace("a"), 0);
+}
+
+}  // namespace
