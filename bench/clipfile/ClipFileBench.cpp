@@ -142,16 +142,16 @@ int FileFigures() {
   // its clip file in the temporary directory.
   InstallBackend(std::make_unique<THeadlessBackend>());
   RegisterProgramClasses();
-  TForm1::ClipDirectory = Dir;
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man"};
   InitializeProgram(false);
   // The start without a clip file, then with it.
-  TForm1::ClipDirectory = Dir + "none/";
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir + "none/", .Name = "Varnoth.Man"};
   TForm1::SaveOnDestroy = false;
   auto CreateStart = Clock::now();
   CreateProgramForms();
   const double CreateEmpty = Ms(CreateStart);
   Application->DestroyForms();
-  TForm1::ClipDirectory = Dir;
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man"};
   TForm1::SaveOnDestroy = true;
   CreateStart = Clock::now();
   CreateProgramForms();
@@ -200,7 +200,7 @@ int FileFigures() {
 std::vector<TScreenPoint> FirstFramePoints(const std::string& ClipDir) {
   InstallBackend(std::make_unique<THeadlessBackend>());
   RegisterProgramClasses();
-  TForm1::ClipDirectory = ClipDir;
+  TForm1::ClipPlace = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man"};
   TForm1::SaveOnDestroy = false;
   InitializeProgram(false);
   CreateProgramForms();

@@ -41,7 +41,10 @@ void ProgramTest::SetUp() {
   std::string Template = (std::filesystem::temp_directory_path() / "pellox-app-XXXXXX").string();
   ASSERT_NE(mkdtemp(Template.data()), nullptr);
   Dir = Template + "/";
-  TForm1::ClipDirectory = Dir;
+  // The program's own files beside the clip directory, so that the clip
+  // directory holds only what the program writes there.
+  StateDir = Template + ".state/";
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
   TForm1::SaveOnDestroy = true;
   H->SetModifiers({});
   H->SetClipboardText("");
@@ -63,6 +66,7 @@ void ProgramTest::TearDown() {
   std::error_code Ignored;
   std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, Ignored);
   std::filesystem::remove_all(Dir, Ignored);
+  std::filesystem::remove_all(StateDir, Ignored);
 }
 
 void ProgramTest::WriteFile(const std::string& Name, const std::string& Bytes) {
@@ -114,7 +118,8 @@ void ProgramTest::Idle() {
         H->MouseMove(Box->Left() + 1, Box->Top() + 1);
       } else {
         FBox = nullptr;
-        H->KeyStroke(VK_RETURN);
+        H->KeyStroke(Answers.empty() ? VK_RETURN : Answers.front());
+        if (!Answers.empty()) Answers.pop_front();
       }
       return;
     }

@@ -67,7 +67,9 @@ class ProgramTest : public ::testing::Test {
 
   THeadlessBackend* H = nullptr;
   std::string Dir;                    // the clip directory, with a trailing separator
+  std::string StateDir;               // the program's own files (session, recovery, lock)
   std::vector<std::string> Messages;  // each message box shown, its lines joined by "\n"
+  std::deque<std::uint16_t> Answers;  // keys answering the next message boxes (else Enter)
 
  private:
   void Idle();

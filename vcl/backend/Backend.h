@@ -154,5 +154,10 @@ TBackend* Backend();
 std::unique_ptr<TBackend> InstallBackend(std::unique_ptr<TBackend> Value);
 // True when a desktop (an X display) can be reached.
 bool DisplayAvailable();
+// Asks the desktop to bring a window of another process (Pid) to the front
+// and give it the focus (a program that runs once per user, started again).
+// Uses a connection of its own to the display named by DISPLAY. False when
+// there is no display or the process shows no window there.
+bool ActivateProcessWindow(long Pid);
 // A backend for this process: SDL on a desktop, else headless.
 std::unique_ptr<TBackend> CreateDefaultBackend();
