@@ -82,6 +82,7 @@ void TSessionWriter::Loop() {
     FWriting = true;
     Lock.unlock();
     try {
+      MakeDirectories(FPath.substr(0, FPath.rfind('/') + 1));
       ClipFile::WriteAll(FPath, Contents);
     } catch (const std::exception&) {
       // A snapshot that cannot be written (a full disk) is a safety net

@@ -86,6 +86,23 @@ std::vector<std::string> ProgramTest::FileNames() const {
   return Names;
 }
 
+std::vector<std::string> ProgramTest::StateNames() const {
+  std::vector<std::string> Names;
+  std::error_code Missing;
+  for (const auto& Entry : std::filesystem::directory_iterator(StateDir, Missing))
+    Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+std::string ProgramTest::RecoveryPath() const {
+  std::vector<std::string> Found;
+  for (const std::string& Name : StateNames())
+    if (Name.rfind("recovered-", 0) == 0) Found.push_back(StateDir + Name);
+  EXPECT_EQ(Found.size(), 1u) << "recovery files";
+  return Found.empty() ? std::string() : Found.front();
+}
+
 void ProgramTest::Run(std::vector<TStep> Steps) {
   FSteps.assign(Steps.begin(), Steps.end());
   Messages.clear();

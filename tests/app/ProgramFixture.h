@@ -47,6 +47,12 @@ class ProgramTest : public ::testing::Test {
   std::string ReadFile(const std::string& Name) const;
   // The names in the clip directory, sorted.
   std::vector<std::string> FileNames() const;
+  // The names in the program's own directory, sorted (none when it was
+  // never made).
+  std::vector<std::string> StateNames() const;
+  // The one recovery file the program wrote (a failure when there is not
+  // exactly one), with its path.
+  std::string RecoveryPath() const;
 
   // Starts the program and runs it through Steps.
   void Run(std::vector<TStep> Steps);
