@@ -44,6 +44,16 @@ std::string Join(std::size_t Count, TGet&& Get) {
   }
   return Text;
 }
+// The same into Text, replacing its contents but keeping its memory, so
+// that a buffer filled again costs no fresh pages.
+template <class TGet>
+void JoinInto(std::string& Text, std::size_t Count, TGet&& Get) {
+  Text.clear();
+  for (std::size_t I = 0; I < Count; ++I) {
+    Text += Get(I);
+    Text += "\r\n";
+  }
+}
 inline std::string Join(const std::vector<std::string>& Clips) {
   return Join(Clips.size(), [&](std::size_t I) -> const std::string& { return Clips[I]; });
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/ClipFile.h"
@@ -47,6 +48,13 @@ TSessionWriter::TSessionWriter(std::string Path) : FPath(std::move(Path)) {}
 
 TSessionWriter::~TSessionWriter() { Stop(); }
 
+std::string TSessionWriter::TakeBuffer() {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  std::string Buffer = FSpare ? std::move(*FSpare) : std::string();
+  FSpare.reset();
+  return Buffer;
+}
+
 void TSessionWriter::Post(std::string Contents) {
   {
     std::lock_guard<std::mutex> Lock(FMutex);
@@ -73,9 +81,19 @@ void TSessionWriter::Flush() {
 }
 
 void TSessionWriter::Loop() {
+  // A buffer kept for the next snapshot goes a few seconds after the last
+  // one, so that an idle program holds no second copy of its clips; the
+  // thread then sleeps until the next change.
+  constexpr auto KeepSpare = std::chrono::seconds(5);
   std::unique_lock<std::mutex> Lock(FMutex);
   for (;;) {
-    FChanged.wait(Lock, [this] { return FPending || FStopping; });
+    const auto Ready = [this] { return FPending || FStopping; };
+    if (!FSpare) {
+      FChanged.wait(Lock, Ready);
+    } else if (!FChanged.wait_for(Lock, KeepSpare, Ready)) {
+      FSpare.reset();
+      continue;
+    }
     if (FStopping) return;
     std::string Contents = std::move(*FPending);
     FPending.reset();
@@ -88,8 +106,8 @@ void TSessionWriter::Loop() {
       // A snapshot that cannot be written (a full disk) is a safety net
       // missing, not an error of the user's: the next change tries again.
     }
-    Contents = std::string();  // its memory back before the wait
     Lock.lock();
+    if (!FSpare) FSpare = std::move(Contents);
     FWriting = false;
     FChanged.notify_all();
   }
@@ -97,7 +115,8 @@ void TSessionWriter::Loop() {
 
 // ---- TSessionKeeper ----
 
-TSessionKeeper::TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<std::string()> Snapshot)
+TSessionKeeper::TSessionKeeper(TComponent* AOwner, const std::string& Path,
+                               std::function<void(std::string&)> Snapshot)
     : TComponent(AOwner), FPath(Path), FSnapshot(std::move(Snapshot)), FWriter(Path) {
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);
@@ -122,7 +141,9 @@ void TSessionKeeper::Take() {
   if (FStopped) return;
   FLastTaken = Backend() ? Backend()->Now() : 0;
   try {
-    FWriter.Post(FSnapshot());
+    std::string Contents = FWriter.TakeBuffer();
+    FSnapshot(Contents);
+    FWriter.Post(std::move(Contents));
   } catch (const std::exception&) {
     // No memory for a copy of the list: this snapshot is skipped, the
     // command that changed the list is not undone for it.

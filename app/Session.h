@@ -47,6 +47,10 @@ class TSessionWriter {
   TSessionWriter(const TSessionWriter&) = delete;
   TSessionWriter& operator=(const TSessionWriter&) = delete;
 
+  // A buffer for the next snapshot: the one written last while it is kept
+  // (its memory is in use already, so filling it costs no fresh pages), else
+  // an empty one.
+  std::string TakeBuffer();
   // Hands over a snapshot; it replaces one not yet written.
   void Post(std::string Contents);
   // Waits for the write in progress, drops one not begun; nothing is
@@ -61,6 +65,7 @@ class TSessionWriter {
   std::mutex FMutex;
   std::condition_variable FChanged;
   std::optional<std::string> FPending;
+  std::optional<std::string> FSpare;  // the buffer written last, kept a while for the next
   bool FWriting = false;
   bool FStopping = false;
   std::thread FThread;  // started with the first snapshot
@@ -69,8 +74,9 @@ class TSessionWriter {
 // Takes the snapshots of a list on the user-interface thread.
 class TSessionKeeper : public TComponent {
  public:
-  // Snapshot gives the list's contents in the clip file's format.
-  TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<std::string()> Snapshot);
+  // Snapshot puts the list's contents in the clip file's format into its
+  // argument, replacing what it holds.
+  TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<void(std::string&)> Snapshot);
   ~TSessionKeeper() override;
 
   // The list changed: a snapshot now, or a second after the last one.
@@ -89,7 +95,7 @@ class TSessionKeeper : public TComponent {
  private:
   void Take();
   const std::string FPath;
-  std::function<std::string()> FSnapshot;
+  std::function<void(std::string&)> FSnapshot;
   TSessionWriter FWriter;
   TTimer* FTimer = nullptr;
   std::optional<std::uint64_t> FLastTaken;

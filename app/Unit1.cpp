@@ -110,7 +110,11 @@ void TForm1::FormCreate(TObject*) {
   if (ClipPlace.Exclusive) {
     RemoveStaleTemporaries(ClipPlace);
     if (const std::string Session = SessionPath(ClipPlace); !Session.empty())
-      FSession = new TSessionKeeper(this, Session, [this] { return ListContents(); });
+      FSession = new TSessionKeeper(this, Session, [this](std::string& Contents) {
+        const TListItemStore& Store = List->Store();
+        ClipFile::JoinInto(Contents, static_cast<std::size_t>(Store.Count()),
+                           [&](std::size_t I) -> const std::string& { return Store.Get(static_cast<int>(I)); });
+      });
   }
   // A file that cannot be read is reported here, and the start goes on.
   if (auto Path = ClipFile::Find(ClipPlace.Directory, ClipPlace.Name))
