@@ -27,6 +27,7 @@ nice cmake --build build-fuzz -j"$(nproc)" --target $FUZZERS
 SYMBOLIZER=/usr/lib/llvm-14/bin/llvm-symbolizer
 [ -x "$SYMBOLIZER" ] && export ASAN_SYMBOLIZER_PATH="$SYMBOLIZER"
 failed=""
+passed=0
 for F in $FUZZERS; do
   findings=build-fuzz/findings/$F
   mkdir -p build-fuzz/corpus/"$F" "$findings"
@@ -35,14 +36,13 @@ for F in $FUZZERS; do
       -print_final_stats=1 -artifact_prefix="$findings/" build-fuzz/corpus/"$F" build-fuzz/fuzz/seeds/"$F" \
       >"$findings.log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$findings.log" || true
+    passed=$((passed + 1))
   else
     tail -n 40 "$findings.log"
     echo "== $F FAILED: reproducer in $findings/, output in $findings.log"
     failed="$failed $F"
   fi
 done
-if [ -n "$failed" ]; then
-  echo "Fuzzers that found a fault:$failed"
-  exit 1
-fi
-echo "Fuzzers passed: $FUZZERS"
+[ -z "$failed" ] || echo "Fuzzers that found a fault:$failed"
+echo "Fuzzers: $passed passed, $(echo $failed | wc -w) failed"
+[ -z "$failed" ]
