@@ -1,5 +1,9 @@
 // The windows themselves: the title buttons, the about and help windows,
 // dragging, hints, and the ways the program is ended.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ProgramFixture.h"
 #include "vcl/forms/HintWindow.h"
 
@@ -267,6 +271,43 @@ TEST_F(ProgramTest, EveryWayOfEndingWritesTheClips) {
     Steps.insert(Steps.end(), C.End.begin(), C.End.end());
     Run(Steps);
     EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\ntwo\r\n");
+  }
+}
+
+// A termination request (a signal, a desktop logout) ends the program
+// whenever it comes, also while the program is not in its main loop yet.
+TEST_F(ProgramTest, TerminationRequestIsNeverLost) {
+  enum TClipFile { Readable, Unreadable, Unwritable };
+  struct Case {
+    const char* Name;
+    TClipFile File;
+    bool QuitBeforeStart;       // posted before the program starts
+    bool QuitWhileMessage;      // posted while the first message box is shown
+    std::vector<TStep> Steps;
+    std::size_t MessageCount;
+  };
+  const Case Cases[] = {
+      {"before the program waits for input", Readable, true, false, {}, 0},
+      // A link that leads to itself cannot be opened, even by root.
+      {"while the start-up message box is shown", Unreadable, false, true, {}, 1},
+      // A directory in the clip file's place takes no file.
+      {"while the failed save is reported", Unwritable, false, true, {[&] { CloseProgram(); }}, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Dir + "Varnoth.Man");
+    if (C.File == Readable) WriteFile("Varnoth.Man", "one\r\n");
+    if (C.File == Unreadable) {
+      ASSERT_EQ(symlink("Varnoth.Man", (Dir + "Varnoth.Man").c_str()), 0);
+    }
+    if (C.File == Unwritable) std::filesystem::create_directory(Dir + "Varnoth.Man");
+    if (C.QuitBeforeStart) H->PostQuit();
+    if (C.QuitWhileMessage) WhileMessageShown([&] { H->PostQuit(); });
+    Run(C.Steps);
+    EXPECT_EQ(Messages.size(), C.MessageCount);
+    if (C.File == Readable) {
+      EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\n");
+    }
   }
 }
 

@@ -66,8 +66,9 @@ void TApplication::FinishCreateForm(TCustomForm* Form) {
 
 void TApplication::Run() {
   Initialize();
-  FTerminated = false;
-  if (FMainForm) Protect([this] { FMainForm->Show(); });
+  // A request to end that came before the loop (a termination signal while
+  // a form's creation showed a message box) still holds: the loop is skipped.
+  if (FMainForm && !FTerminated) Protect([this] { FMainForm->Show(); });
   while (!FTerminated && FMainForm) HandleMessage();
   // The forms go as the program ends; a message box that one of them shows
   // meanwhile (a file that cannot be written) waits for its answer.

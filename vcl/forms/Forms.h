@@ -194,7 +194,8 @@ public:
   TCustomForm* MainForm() const { return FMainForm; }
 
   // Shows the main form and handles events until it closes, then frees the
-  // forms (OnDestroy of each first).
+  // forms (OnDestroy of each first). After Terminate, even one made before
+  // Run, it only frees the forms.
   void Run();
   // Handles every pending event (input, timers, paints) and returns.
   void ProcessMessages();
