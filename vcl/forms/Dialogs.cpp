@@ -125,7 +125,8 @@ void ShowMessage(const std::string& Message) {
     return;
   }
   Application->Initialize();
-  if (!Backend()) {
+  // Without a display (it went away) nobody could read or answer a box.
+  if (!Backend() || Backend()->DisplayLost()) {
     std::cerr << Message << '\n';
     return;
   }
