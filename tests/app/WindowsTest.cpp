@@ -311,4 +311,45 @@ TEST_F(ProgramTest, TerminationRequestIsNeverLost) {
   }
 }
 
+// When the display goes away, the program saves what it has and ends at
+// once with status 1, writing every report to the terminal: no window can
+// show it, and nothing may wait for input any more.
+TEST_F(ProgramTest, LosingTheDisplaySavesAndEnds) {
+  // The program ends in a child process of the test, which shares the clip
+  // directory with it.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  struct Case {
+    const char* Name;
+    bool Writable;
+    const char* Stderr;
+  };
+  const Case Cases[] = {
+      {"clip file written", true, "lost the display"},
+      // A directory in the clip file's place takes no file.
+      {"clip file not writable", false, "lost the display\n(.|\n)*Cannot create file"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Dir + "Varnoth.Man");
+    if (C.Writable)
+      WriteFile("Varnoth.Man", "one\r\n");
+    else
+      std::filesystem::create_directory(Dir + "Varnoth.Man");
+    EXPECT_EXIT(Run({[&] { Click(Form1->HemisphereButton6); },
+                     [&] {
+                       Type("two");
+                       Click(Form4->BI_PlasmaButton1);
+                     },
+                     [&] { Click(Form1->HemisphereButton6); },
+                     [&] {
+                       ASSERT_TRUE(Form4->Modal());
+                       H->LoseDisplay();
+                     }}),
+                ::testing::ExitedWithCode(1), C.Stderr);
+    if (C.Writable) {
+      EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\ntwo\r\n");
+    }
+  }
+}
+
 }  // namespace
