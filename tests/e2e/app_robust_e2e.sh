@@ -6,8 +6,9 @@
 #   timeout kills while the program is stopped) end only their request;
 # - a termination signal while the start-up message box is shown ends the
 #   program;
-# - the X server going away ends the program at once (within two seconds),
-#   with a message on stderr, a non-zero status, and the clips saved.
+# - the X server going away, or cutting the program's connection, ends the
+#   program at once (within two seconds), with a message on stderr, a
+#   non-zero status, and the clips saved.
 set -u
 program=$1
 requestor=$2
@@ -107,6 +108,20 @@ sleep 0.3
 kill -TERM "$pid"
 ended 0
 echo "ok: SIGTERM while the start-up message box is shown ends the program"
+
+# The X server cuts the program's connection on another client's order (a
+# session or window manager killing it); the server stays.
+printf 'kept\r\n' >"$clips"
+start_main
+xdotool windowkill "$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)"
+eventually gone || fail "the program still runs after its connection was cut"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -ne 0 ] || fail "the program ended with status 0 after its connection was cut"
+grep -q "lost the connection to the X display" "$work/out" || fail "no word of the lost display on stderr: $(cat "$work/out")"
+[ "$(hex "$clips")" = "6b6570740d0a" ] || fail "clip file holds $(hex "$clips")"
+echo "ok: a cut connection ends the program with the clips saved"
 
 # The X server goes away: a server of this test's own.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
