@@ -99,7 +99,7 @@ struct TX11Clipboard::TImpl {
     if (Lost) return;
     Lost = true;
     Own = false;
-    Transfers->Clear();
+    if (Transfers) Transfers->Clear();  // none yet while connecting
     if (OnLost) OnLost(DisplayName);
   }
 
