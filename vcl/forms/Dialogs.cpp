@@ -210,7 +210,8 @@ TModalResult ShowBox(const std::string& Message, TMsgDlgButtons Buttons) {
     return mrNone;
   }
   Application->Initialize();
-  if (!Backend()) {
+  // Without a display (it went away) nobody could read or answer a box.
+  if (!Backend() || Backend()->DisplayLost()) {
     std::cerr << Message << '\n';
     return mrNone;
   }
