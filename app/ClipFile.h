@@ -11,9 +11,10 @@
 // "Varnoth.Man".
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,46 +56,46 @@ private:
 // Splits file contents into clips.
 std::vector<std::string> Split(std::string_view Text);
 
-// Joins clips into file contents, each followed by CR LF: ForEach(Fn) calls
-// Fn with every clip in order (a std::string_view or a std::string).
+// Joins clips into Text (replacing its contents but keeping its memory, so
+// that a buffer filled again costs no fresh pages), each clip followed by
+// CR LF: ForEach(Fn) calls Fn with every clip in order.
 template <class TForEach>
-std::string JoinEach(TForEach&& ForEach) {
+void JoinEachInto(std::string& Text, TForEach&& ForEach) {
   std::size_t Size = 0;
   ForEach([&Size](std::string_view Clip) { Size += Clip.size() + 2; });
-  std::string Text;
+  Text.clear();
   Text.reserve(Size);
   ForEach([&Text](std::string_view Clip) {
     Text.append(Clip);
     Text.append("\r\n", 2);
   });
+}
+template <class TForEach>
+std::string JoinEach(TForEach&& ForEach) {
+  std::string Text;
+  JoinEachInto(Text, ForEach);
   return Text;
 }
 // The same with Get(I) giving clip I of Count.
 template <class TGet>
-std::string Join(std::size_t Count, TGet&& Get) {
-  return JoinEach([&](auto&& Fn) {
+void JoinInto(std::string& Text, std::size_t Count, TGet&& Get) {
+  JoinEachInto(Text, [&](auto&& Fn) {
     for (std::size_t I = 0; I < Count; ++I) Fn(std::string_view(Get(I)));
   });
+}
+template <class TGet>
+std::string Join(std::size_t Count, TGet&& Get) {
+  std::string Text;
+  JoinInto(Text, Count, Get);
+  return Text;
 }
 inline std::string Join(const std::vector<std::string>& Clips) {
   return Join(Clips.size(), [&](std::size_t I) -> const std::string& { return Clips[I]; });
 }
 
-// The bytes of a file, read in one go into memory that is not cleared first.
-class TFileBytes {
-public:
-  std::string_view View() const { return {FData.get(), FSize}; }
-  friend bool operator==(const TFileBytes& A, std::string_view B) { return A.View() == B; }
-
-private:
-  friend TFileBytes ReadAll(const std::string& Path);
-  std::unique_ptr<char[]> FData;
-  std::size_t FSize = 0;
-};
-
 // Reads a whole file. Throws Exception("Cannot open file <Path>") when it
 // cannot be opened or read.
-TFileBytes ReadAll(const std::string& Path);
+std::string ReadAll(const std::string& Path);
 
 // Reads the clips of the file at Path a piece at a time and hands each to
 // Take, as a view that lasts for the call: besides what Take keeps, only a
@@ -105,10 +106,46 @@ TFileBytes ReadAll(const std::string& Path);
 // file.
 std::size_t ReadClips(const std::string& Path, const std::function<void(std::string_view Clip)>& Take);
 
+// The calls through which the clip file and its companions are written, so
+// that tests can make any one of them fail. Each behaves as its POSIX
+// namesake and sets errno on failure.
+class TFileOps {
+ public:
+  virtual ~TFileOps() = default;
+  virtual int MakeTemp(char* Template);  // mkstemp
+  virtual ssize_t Write(int Fd, const void* Data, std::size_t Size);
+  virtual int Sync(int Fd);
+  virtual int Close(int Fd);
+  virtual int Rename(const char* From, const char* To);
+  virtual int Link(const char* From, const char* To);  // follows a link in From
+  // The calls as the system makes them.
+  static TFileOps& System();
+};
+
 // Writes Contents to Path without ever leaving a half-written file: a
-// temporary file in the same directory is written, flushed and renamed over
-// Path. Throws Exception("Cannot create file <Path>") on any failure, leaving
-// the old file as it was.
-void WriteAll(const std::string& Path, const std::string& Contents);
+// temporary file in the same directory (named Path's file followed by
+// ".tmp-" and six characters) is written, flushed and renamed over Path.
+//
+// Refuses, as a read-only file is refused, to replace what this user may
+// not write by its permission bits, root included: a file without write
+// permission, a directory without it, an entry of a sticky directory that
+// belongs to somebody else, and anything that is not a regular file.
+//
+// Throws Exception("Cannot create file <Path>") on any failure, leaving the
+// old file as it was.
+void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops = TFileOps::System());
+
+// Keeps the file at Path as Path + ".bak" (replacing an older backup), Path
+// itself untouched. Returns the backup's path. Throws
+// Exception("Cannot create file <Path>") when no backup could be made.
+std::string KeepBackup(const std::string& Path, TFileOps& Ops = TFileOps::System());
+
+// Whether this user may create files in Directory by its permission bits
+// (root included) and by the system's own verdict (a read-only mount).
+bool WritableDirectory(const std::string& Directory);
+
+// The name pattern of the temporaries of WriteAll: Name + ".tmp-" and six
+// letters or digits.
+bool IsTemporaryOf(const std::string& FileName, const std::string& Name);
 
 }  // namespace ClipFile

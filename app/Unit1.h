@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/ClipPaths.h"
 #include "vcl/forms/Forms.h"
 
 class TBackground;
@@ -11,6 +12,7 @@ class THemisphereButton;
 class TLabel;
 class TMemo;
 class TListBox;
+class TSessionKeeper;
 
 class TForm1 : public TForm {
 public:
@@ -49,32 +51,31 @@ public:
   void RestClick(TObject* Sender);
   void DfGradient1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  // The directory of the clip file, with a trailing separator: the program's
-  // own directory unless a test chose another before the window was made.
-  static std::string ClipDirectory;
+  // Where the clip file lives: chosen by the entry routine (or a test)
+  // before the window is made; the defaults when its directory is empty.
+  static TClipPlace ClipPlace;
   // Whether closing the program writes the clip file (not for --screenshot).
   static bool SaveOnDestroy;
 
-  // How much of the clip file the last read (at start or by Restore) took in.
-  enum TClipRead {
-    crNone,        // no read yet: there was no clip file
-    crWhole,       // the whole file
-    crAfterNul,    // all up to a NUL byte; that byte and the rest were dropped
-    crListFull,    // the list refused a line (its capacity): that line and the rest were dropped
-    crNoMemory,    // memory ran out while reading; the list is as it was
-    crUnreadable,  // the file could not be opened or read; the list is as it was
-  };
-  TClipRead LastRead() const { return FLastRead; }
-
 private:
-  // Reads the clip file at Path into the list, replacing its items, and
-  // tells how much of it was taken in (also kept as LastRead). A failure
-  // throws after LastRead tells of it: a file that cannot be read (or memory
-  // running out) leaves the list as it was; a list that refuses a line keeps
-  // the lines before it.
-  TClipRead ReadClips(const std::string& Path);
+  // Reads the clip file at Path into the list, replacing its items; true
+  // when the whole file was taken in, false when a NUL byte ended its text
+  // early. A file that cannot be read, or memory running out, throws and
+  // leaves the list as it was; a list that refuses a line (its capacity)
+  // throws after taking the lines before it.
+  bool ReadClips(const std::string& Path);
+  // Reads the clip file and notes whether all of it was taken in: what was
+  // not must not be replaced without a backup.
+  void ReadClipFile(const std::string& Path);
+  // After a start that follows a crash: offers the clips of the last session.
+  void OfferUnfinishedSession();
+  // The list in the clip file's format.
+  std::string ListContents() const;
+  // Every command that changes the list calls this (a session snapshot).
+  void ListChanged();
 
-  TClipRead FLastRead = crNone;
+  bool FClipFileWhole = true;  // the clip file on the disk is all in the list (or there is none)
+  TSessionKeeper* FSession = nullptr;
 };
 
 extern TForm1* Form1;

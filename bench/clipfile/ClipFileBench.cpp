@@ -26,6 +26,7 @@
 
 #include "ScreenWatch.h"
 #include "app/Program.h"
+#include "app/Session.h"
 #include "app/Unit1.h"
 #include "bench/BenchCommon.h"
 #include "vcl/backend/HeadlessBackend.h"
@@ -59,9 +60,11 @@ std::string ReadFile(const std::string& Path) {
   return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-// The program, made through its entry path on the headless backend.
-void StartProgram(const std::string& ClipDir) {
-  TForm1::ClipDirectory = ClipDir;
+// The program, made through its entry path on the headless backend, with
+// its clip file in ClipDir and no session snapshots unless StateDir is given.
+void StartProgram(const std::string& ClipDir, const std::string& StateDir = {}) {
+  TForm1::ClipPlace = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = StateDir};
+  TForm1::ClipPlace.Exclusive = !StateDir.empty();
   TForm1::SaveOnDestroy = false;
   CreateProgramForms();
   Form1->Show();
@@ -175,6 +178,31 @@ int FileFigures() {
   std::string Plain;
   const TTime PlainCopy = bench::Median(Runs, [&] { Plain.clear(); }, [&] { Plain = Long; });
   EndProgram();
+
+  // The session snapshot: what removing a clip costs the user-interface
+  // thread when a snapshot is due (the clock a period on) and when none is,
+  // and the write that the snapshot's own thread does.
+  WriteFile(Path, Contents);
+  StartProgram(Dir, Dir + "state/");
+  auto* Headless = static_cast<THeadlessBackend*>(Backend());
+  const TTime Remove = bench::Median(Runs, [] { Form1->ZClick(nullptr); }, [] { Form1->ZClick(nullptr); });
+  const TTime RemoveSnapshot = bench::Median(
+      Runs,
+      [&] {
+        // The snapshot due from before is taken, and a period passes (in
+        // which the snapshot's thread writes it, as it does between two).
+        Headless->Advance(TSessionKeeper::Period);
+        Application->ProcessMessages();
+        Headless->Advance(TSessionKeeper::Period);
+        std::this_thread::sleep_for(std::chrono::milliseconds(TSessionKeeper::Period));
+      },
+      [] { Form1->ZClick(nullptr); });
+  EndProgram();
+  TSessionWriter Writer(Dir + "state/snapshot.Man");
+  const TTime SnapshotWrite = bench::Median(Runs, [&] {
+    Writer.Post(Contents);
+    Writer.Flush();
+  });
   InstallBackend(nullptr);
   fs::remove_all(Dir);
 
@@ -192,6 +220,8 @@ int FileFigures() {
   bench::Row("paint the list showing a 16 MB line", LongPaint, "paint of ordinary lines", ListPaint);
   bench::Row(std::string("copy the 16 MB line (double-click)") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
              "a copy of its bytes", PlainCopy);
+  bench::Row("remove a clip, a session snapshot taken", RemoveSnapshot, "remove a clip", Remove);
+  bench::Row("session snapshot written (on its own thread)", SnapshotWrite, "join + write + fsync", BaseWrite);
   return Copied ? 0 : 1;
 }
 
@@ -258,6 +288,9 @@ bool TimeStarts(const std::string& Exe, int Runs, const TScreenWatch& Watch, con
       dup2(Pipe[1], 2);
       close(Pipe[0]);
       setenv("PELLOX_FIRST_FRAME", "1", 1);
+      // Its clip file beside it, its session files in the directory too.
+      unsetenv("PELLOX_CLIPS");
+      setenv("XDG_STATE_HOME", (fs::path(Exe).parent_path() / "state").c_str(), 1);
       execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
