@@ -44,6 +44,7 @@ void ProgramTest::SetUp() {
   TForm1::ClipDirectory = Dir;
   TForm1::SaveOnDestroy = true;
   H->SetModifiers({});
+  H->SetScreenBitsPerPixel(32);
   H->SetClipboardText("");
   H->OnIdle = [this] { Idle(); };
 }

@@ -199,6 +199,29 @@ TEST_F(ProgramTest, WindowsAreDraggedFromTheirTitlesOnly) {
   Run(Steps);
 }
 
+TEST_F(ProgramTest, BevelButtonsShowPlainFacesOnLowColourDisplaysOnly) {
+  // Every bevel button of every window asks the one backend, so all of them
+  // agree, in every run.
+  for (const int Bits : {8, 32, 8, 32}) {
+    H->SetScreenBitsPerPixel(Bits);
+    const bool Low = Bits < 16;
+    Run({[&] {
+           int Seen = 0;
+           for (TCustomForm* F : std::initializer_list<TCustomForm*>{Form1, Form2, Form3, Form4})
+             for (int I = 0; I < F->ComponentCount(); ++I)
+               if (auto* B = dynamic_cast<TBI_basebutton*>(F->Components(I))) {
+                 ++Seen;
+                 EXPECT_EQ(B->LowColor(), Low) << B->Name() << " at " << Bits << " bits";
+                 TBitmap Face;
+                 B->ComposeFace(&Face);
+                 EXPECT_EQ(Face.GetPixel(3, 3) == ColorToRGB(clBtnFace), Low) << B->Name() << " at " << Bits << " bits";
+               }
+           EXPECT_GT(Seen, 0);
+         },
+         [&] { CloseProgram(); }});
+  }
+}
+
 TEST_F(ProgramTest, OrangeHintsOnTheButtonsThatShowThem) {
   struct Case {
     std::function<TControl*()> Control;

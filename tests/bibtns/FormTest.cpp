@@ -18,7 +18,6 @@ namespace {
 class BevelButtonOnForm : public ::testing::Test {
 protected:
   void SetUp() override {
-    SetScreenBitsQuery([] { return 32; });
     auto B = std::make_unique<THeadlessBackend>();
     H = B.get();
     InstallBackend(std::move(B));
@@ -30,7 +29,6 @@ protected:
   void TearDown() override {
     Application->DestroyForms();
     InstallBackend(nullptr);
-    SetScreenBitsQuery(nullptr);
   }
   template <class T>
   T* Add(int L, int T_, int W, int Ht) {

@@ -7,6 +7,7 @@
 //                                the clipboard, serves it until told to quit,
 //                                then hands it to the clipboard manager
 //   backend_probe paste          prints the clipboard's text
+//   backend_probe depth          prints the screen's bits per pixel
 // "Told to quit" is SIGTERM (SDL turns it into a quit event) or 30 s passing.
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,7 @@ std::string Argument(const char* A) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: backend_probe window TITLE | keys | copy TEXT | paste\n");
+    std::fprintf(stderr, "usage: backend_probe window TITLE | keys | copy TEXT | paste | depth\n");
     return 2;
   }
   try {
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ServeUntilQuit(B);
       B.Shutdown();
+      return 0;
+    }
+    if (Command == "depth" && argc == 2) {
+      std::printf("%d\n", B.ScreenBitsPerPixel());
       return 0;
     }
     if (Command == "paste" && argc == 2) {

@@ -1,6 +1,6 @@
 // The backend: the few services of the desktop that the forms need. Native
 // windows that show pixel frames, input events, timers' clock, pointer
-// capture, the clipboard and sound. Everything above it is shared by both
+// capture, the screen's size and depth, the clipboard and sound. Everything above it is shared by both
 // implementations (SdlBackend for a real desktop, HeadlessBackend for tests
 // and screenshots).
 //
@@ -103,6 +103,9 @@ public:
   virtual void SetCapture(TWindowId Window) = 0;
   virtual TPoint CursorPos() = 0;
   virtual TRect ScreenRect() = 0;
+  // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
+  // a true-colour one.
+  virtual int ScreenBitsPerPixel() = 0;
 
   // ---- Clipboard ----
   virtual void SetClipboardText(const std::string& Text) = 0;

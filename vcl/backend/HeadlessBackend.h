@@ -41,6 +41,9 @@ public:
   void SetCapture(TWindowId Window) override { FCapture = Window; }
   TPoint CursorPos() override { return FCursor; }
   TRect ScreenRect() override { return Rect(0, 0, FScreenWidth, FScreenHeight); }
+  // 32 unless a test poses as another display.
+  int ScreenBitsPerPixel() override { return FScreenBits; }
+  void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   std::string ClipboardText() override { return FClipboard; }
   bool PlaySoundFile(const std::string& FileName) override;
@@ -98,6 +101,7 @@ private:
   TShiftState ButtonState() const;
 
   int FScreenWidth, FScreenHeight;
+  int FScreenBits = 32;
   std::map<TWindowId, TWindowState> FWindows;
   std::vector<TWindowId> FStack;  // bottom to top
   TWindowId FNextId = 1;

@@ -15,6 +15,7 @@
 int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
 bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
+int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
 
 namespace {
 
@@ -95,6 +96,12 @@ TSdlBackend::TSdlBackend() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
     throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+  // The depth is read once: every control made in this run sees the same.
+  FScreenBits = XScreenBitsPerPixel();
+  if (FScreenBits == 0) {
+    SDL_Quit();
+    throw Exception("Cannot open the display: the X server does not answer");
+  }
   SDL_StartTextInput();
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>();
