@@ -38,6 +38,9 @@ struct TWindowParams {
   TRect Bounds;  // the client area on the screen
   TWindowFlags Flags;
   std::string Title;
+  // The window this one belongs to (a dialog's owner): the desktop keeps it
+  // above its owner and treats the two as one program's. 0: none.
+  TWindowId Owner = 0;
 };
 
 enum class TBackendEventKind {
@@ -80,11 +83,16 @@ public:
   // ---- Windows ----
   virtual TWindowId CreateWindow(const TWindowParams& Params) = 0;
   virtual void DestroyWindow(TWindowId Window) = 0;
+  // Maps the window with its whole state as last set (flags, owner, bounds):
+  // desktops forget a window's state when it is hidden, so every show gives
+  // it again.
   virtual void ShowWindow(TWindowId Window) = 0;
   virtual void HideWindow(TWindowId Window) = 0;
   // Moves and sizes the client area (screen coordinates).
   virtual void SetWindowBounds(TWindowId Window, const TRect& Bounds) = 0;
   virtual void SetWindowFlags(TWindowId Window, TWindowFlags Flags) = 0;
+  // Makes the window belong to Owner (0: to none); see TWindowParams::Owner.
+  virtual void SetWindowOwner(TWindowId Window, TWindowId Owner) = 0;
   virtual void SetWindowTitle(TWindowId Window, const std::string& Title) = 0;
   virtual void SetWindowIcon(TWindowId Window, const TBitmap& Icon) = 0;
   // Brings the window to the front and gives it the keyboard.
@@ -103,6 +111,9 @@ public:
   virtual void SetCapture(TWindowId Window) = 0;
   virtual TPoint CursorPos() = 0;
   virtual TRect ScreenRect() = 0;
+  // The part of the screen that windows may take: the screen less the
+  // desktop's panels and docks.
+  virtual TRect WorkArea() { return ScreenRect(); }
   // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
   // a true-colour one.
   virtual int ScreenBitsPerPixel() = 0;

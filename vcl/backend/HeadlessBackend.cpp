@@ -47,6 +47,7 @@ void THeadlessBackend::DestroyWindow(TWindowId Window) {
 void THeadlessBackend::ShowWindow(TWindowId Window) {
   if (TWindowState* W = Find(Window)) {
     W->Visible = true;
+    W->Shows.push_back(W->Params);
     RaiseWindow(Window);
   }
 }
@@ -62,6 +63,10 @@ void THeadlessBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
 
 void THeadlessBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
   if (TWindowState* W = Find(Window)) W->Params.Flags = Flags;
+}
+
+void THeadlessBackend::SetWindowOwner(TWindowId Window, TWindowId Owner) {
+  if (TWindowState* W = Find(Window)) W->Params.Owner = Owner;
 }
 
 void THeadlessBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {

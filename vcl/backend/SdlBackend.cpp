@@ -9,6 +9,7 @@
 #include <climits>
 #include <vector>
 
+#include "vcl/backend/SdlWindowManager.h"
 #include "vcl/backend/Sound.h"
 #include "vcl/backend/X11Clipboard.h"
 
@@ -103,6 +104,9 @@ TSdlBackend::TSdlBackend() {
     throw Exception("Cannot open the display: the X server does not answer");
   }
   SDL_StartTextInput();
+  // The X events themselves too: their server times tell the window manager
+  // which of our windows the user just asked for.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>();
   FSound = std::make_unique<TSound>();
@@ -136,6 +140,7 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   const TWindowId Id = SDL_GetWindowID(W);
   FWindows[Id] = W;
   FFlags[Id] = Params.Flags;
+  FOwners[Id] = Params.Owner;
   return Id;
 }
 
@@ -143,10 +148,24 @@ void TSdlBackend::DestroyWindow(TWindowId Window) {
   if (SDL_Window* W = Find(Window)) SDL_DestroyWindow(W);
   FWindows.erase(Window);
   FFlags.erase(Window);
+  FOwners.erase(Window);
 }
 
 void TSdlBackend::ShowWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_ShowWindow(W);
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  // Hints and popup menus are the program's own business, not the window
+  // manager's; any other window gets its whole state again at every map.
+  const TWindowFlags Flags = FFlags[Window];
+  if (!Flags.Contains(wfTooltip) && !Flags.Contains(wfPopup)) {
+    TWmState State;
+    State.Owner = Find(FOwners[Window]);
+    State.OnTop = Flags.Contains(wfStayOnTop);
+    State.SkipTaskbar = Flags.Contains(wfSkipTaskbar);
+    State.Modal = Flags.Contains(wfModal);
+    WmPrepareMap(W, State, FUserTime);
+  }
+  SDL_ShowWindow(W);
 }
 
 void TSdlBackend::HideWindow(TWindowId Window) {
@@ -178,6 +197,13 @@ void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
   FFlags[Window] = Flags;
 }
 
+void TSdlBackend::SetWindowOwner(TWindowId Window, TWindowId Owner) {
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  FOwners[Window] = Owner;
+  WmSetOwner(W, Find(Owner));
+}
+
 void TSdlBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {
   if (SDL_Window* W = Find(Window)) SDL_SetWindowTitle(W, Title.c_str());
 }
@@ -199,7 +225,13 @@ void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
 }
 
 void TSdlBackend::RaiseWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_RaiseWindow(W);
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  const TWindowFlags Flags = FFlags[Window];
+  if (Flags.Contains(wfTooltip) || Flags.Contains(wfPopup))
+    SDL_RaiseWindow(W);
+  else
+    WmActivate(W, Find(FOwners[Window]), FUserTime);
 }
 
 void TSdlBackend::MinimizeWindow(TWindowId Window) {
@@ -346,6 +378,9 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     case SDL_QUIT:
       R.Kind = TBackendEventKind::Quit;
       return R;
+    case SDL_SYSWMEVENT:
+      if (const std::uint32_t Time = WmUserTime(E.syswm.msg)) FUserTime = Time;
+      return std::nullopt;
     case SDL_WINDOWEVENT:
       R.Window = E.window.windowID;
       switch (E.window.event) {
@@ -381,6 +416,11 @@ TRect TSdlBackend::ScreenRect() {
   SDL_Rect R{0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &R);
   return Bounds(R.x, R.y, R.w, R.h);
+}
+
+TRect TSdlBackend::WorkArea() {
+  const TRect Screen = ScreenRect();
+  return FWindows.empty() ? Screen : WmWorkArea(FWindows.begin()->second, Screen);
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {

@@ -903,6 +903,8 @@ void TWinControl::KeyInput(bool Down, std::uint16_t Key, TShiftState Shift) {
   const bool Handled =
       Target->Perform(Down ? WM_KEYDOWN : WM_KEYUP, static_cast<std::intptr_t>(Key), ShiftToWParam(Shift)) != 0;
   if (!Down || Handled) return;
+  // The window's own keys (a dialog's Enter and Escape) come first.
+  if (Perform(CM_DIALOGKEY, static_cast<std::intptr_t>(Key), ShiftToWParam(Shift)) != 0) return;
   if (Key == VK_TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
     SelectNext(!Shift.Contains(ssShift));
     return;

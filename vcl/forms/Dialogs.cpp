@@ -28,7 +28,7 @@ std::vector<std::string> BreakLines(const std::string& Text) {
 TMessageForm::TMessageForm(TComponent* AOwner, const std::string& Message)
     : TForm(AOwner), FLines(BreakLines(Message)) {
   SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
+  SetPosition(poOwnerFormCenter);  // where the user looks: over the window it answers
   SetColor(clBtnFace);
   SetCaption(Application ? Application->Title() : std::string());
   TBitmap Scratch(1, 1);
