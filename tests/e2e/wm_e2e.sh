@@ -1,5 +1,5 @@
 #!/bin/sh
-# wm_e2e.sh PELLOX WM  (run under with-xvfb.sh; WM is openbox, fluxbox or metacity)
+# wm_e2e.sh PELLOX WM [xloss]  (run under with-xvfb.sh; WM is openbox, fluxbox or metacity)
 # The real program under a real window manager, driven with xdotool as a user
 # would, and checked by what the window manager itself reports: the stacking
 # order (_NET_CLIENT_LIST_STACKING, bottom to top), the active window
@@ -7,6 +7,8 @@
 # window and has the focus, also after a click on the main window; the about
 # window shown a second time is above the main window; the add-item window is
 # not covered; a typed letter and Enter copy the right clip.
+# With xloss: a clip is added, then the X server is killed; the program must
+# end within two seconds with the clips saved.
 # With PELLOX_SHOTS set to a directory, screenshots of the screen are left
 # there for a person to look at.
 set -u
@@ -129,6 +131,32 @@ geometry "$main"
 MX=$X
 MY=$Y
 eventually has_focus "$main" || fail "the main window did not get the focus at start"
+
+if [ "${3:-}" = xloss ]; then
+  click $((MX + 9)) $((MY + 153))
+  eventually visible_named Form4 >/dev/null || fail "the add-item window did not open"
+  xdotool type --delay 20 "kiwi"
+  xdotool key Return
+  eventually eval '[ -z "$(visible_named Form4)" ]' || fail "Enter did not close the add-item window"
+  kill -9 "$XVFB_PID"
+  # The tools cannot reach the server any more: no failure report through them.
+  n=0
+  while kill -0 "$pid" 2>/dev/null; do
+    n=$((n + 1))
+    if [ "$n" -gt 20 ]; then
+      echo "FAIL ($wm): the program still runs 2 s after the X server went away"
+      exit 1
+    fi
+    sleep 0.1
+  done
+  pid=""
+  [ "$(hex "$clips")" = "$(printf 'apple\r\nBanana\r\ncherry\r\nblueberry\r\nkiwi\r\n' | od -An -tx1 | tr -d ' \n')" ] || {
+    echo "FAIL ($wm): after the X server went away the clip file holds $(hex "$clips")"
+    exit 1
+  }
+  echo "ok ($wm): the program ended within 2 s of losing the X server, the clips saved"
+  exit 0
+fi
 
 # About, twice: above the main window and with the focus each time.
 for time in first second; do
