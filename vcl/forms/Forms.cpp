@@ -200,8 +200,11 @@ TCustomForm* TCustomForm::ChooseOwnerForm() const {
   if (FModal) {
     // A modal window belongs to the window the user worked in, or to the
     // modal run it is shown from.
+    // (The run that shows this one has disabled it already.)
     if (TCustomForm* Active = Screen ? Screen->ActiveForm() : nullptr; Usable(Active)) return Active;
-    if (TCustomForm* Modal = Application->ModalForm(); Usable(Modal)) return Modal;
+    const std::vector<TCustomForm*>& Forms = Application->Forms();
+    for (auto It = Forms.rbegin(); It != Forms.rend(); ++It)
+      if ((*It)->FModal && Usable(*It)) return *It;
   }
   TCustomForm* Main = Application->MainForm();
   return Usable(Main) ? Main : nullptr;
