@@ -569,7 +569,13 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->FParent = this;
   if (auto* W = dynamic_cast<TWinControl*>(AControl)) {
     FTabList.push_back(W);
-    UpdateTabOrders();
+    // While a layout is read, the tab orders stored with the controls that
+    // came before must not be renumbered: Loaded sorts by them. A control
+    // that stores none keeps its place of creation.
+    if (!Loading() && !W->Loading())
+      UpdateTabOrders();
+    else if (W->FTabOrder < 0)
+      W->FTabOrder = static_cast<int>(FTabList.size()) - 1;
   }
   AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
