@@ -2,8 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/ClipFile.h"
+#include "app/ClipLock.h"
+#include "app/ClipPaths.h"
 #include "app/Program.h"
 #include "app/TerminationSignals.h"
 #include "app/Unit1.h"
@@ -17,16 +21,21 @@
 
 namespace {
 
-void PrintHelp() {
+void PrintHelp(const std::string& ClipFile) {
   std::printf(
-      "Usage: pellox [OPTION]\n"
+      "Usage: pellox [OPTION]...\n"
       "Keeps a list of one-line text clips and puts any of them on the clipboard.\n"
       "\n"
+      "  --clips FILE      keep the clips in FILE\n"
       "  --screenshot DIR  render every window into DIR as 24-bit BMP files and exit\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
-      "The clips are kept in the file Varnoth.Man beside the program.\n");
+      "The clips are kept in the file named by --clips, else by the environment\n"
+      "variable PELLOX_CLIPS, else in Varnoth.Man beside the program when its\n"
+      "directory is writable, else in $XDG_DATA_HOME/pellox/Varnoth.Man.\n"
+      "Clip file in use: %s\n",
+      ClipFile.c_str());
 }
 
 // Renders the windows as they look just after start, without a display and
@@ -54,25 +63,48 @@ int main(int argc, char** argv) {
   // every thread blocks the termination signals and only ours takes them.
   TTerminationSignals Signals;
   RegisterProgramClasses();
+  bool Help = false;
+  std::optional<std::string> ScreenshotDir, ClipsOption;
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
-      PrintHelp();
-      return 0;
-    }
-    if (std::strcmp(argv[I], "--version") == 0) {
+      Help = true;
+    } else if (std::strcmp(argv[I], "--version") == 0) {
       std::printf("pellox %s\n", PELLOX_VERSION);
       return 0;
-    }
-    if (std::strcmp(argv[I], "--screenshot") == 0) {
+    } else if (std::strcmp(argv[I], "--screenshot") == 0 || std::strcmp(argv[I], "--clips") == 0) {
+      const bool Screenshot = argv[I][2] == 's';
       if (I + 1 >= argc) {
-        std::fprintf(stderr, "pellox: --screenshot needs a directory\n");
+        std::fprintf(stderr, "pellox: %s needs a %s\n", argv[I], Screenshot ? "directory" : "file");
         return 2;
       }
-      return Screenshot(argv[I + 1]);
+      (Screenshot ? ScreenshotDir : ClipsOption) = argv[++I];
+    } else {
+      std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
+      return 2;
     }
-    std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
+  }
+  try {
+    TForm1::ClipPlace = ChooseClipPlace(ClipsOption, ProcessEnvironment(), ClipFile::ProgramDirectory());
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "pellox: %s\n", E.what());
     return 2;
   }
+  if (Help) {
+    PrintHelp(TForm1::ClipPlace.Path());
+    return 0;
+  }
+  if (ScreenshotDir) return Screenshot(*ScreenshotDir);
+
+  // One program per clip file: a second start brings the first one's window
+  // to the front and leaves the file to it. Held until the program ends,
+  // after the clips are saved.
+  const TClipLock Lock(TForm1::ClipPlace);
+  if (Lock.State() == TClipLock::lsBusy) {
+    if (!ActivateProcessWindow(Lock.Holder()))
+      std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", TForm1::ClipPlace.Path().c_str());
+    return 0;
+  }
+  TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
 
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");

@@ -8,6 +8,7 @@ PACKAGES="
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
+  clang libclang-rt-14-dev llvm-14
 "
 missing=""
 for p in $PACKAGES; do

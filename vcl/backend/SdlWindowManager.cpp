@@ -50,10 +50,6 @@ bool ManagerActivates(Display* D) {
   return std::find(Supported.begin(), Supported.end(), Intern(D, "_NET_ACTIVE_WINDOW")) != Supported.end();
 }
 
-// Errors of a request whose window may have gone meanwhile only fail that
-// request.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
 }  // namespace
 
 void WmSetOwner(SDL_Window* Window, SDL_Window* Owner) {
@@ -123,11 +119,8 @@ void WmActivate(SDL_Window* Window, SDL_Window* Owner, std::uint32_t UserTime) {
   // take it (a window not yet viewable would be an error).
   XWindowAttributes Attributes{};
   if (!XGetWindowAttributes(X.D, X.W, &Attributes) || Attributes.map_state != IsViewable) return;
-  XSync(X.D, False);
-  XErrorHandler Before = XSetErrorHandler(IgnoreError);
   XSetInputFocus(X.D, X.W, RevertToParent, UserTime != 0 ? UserTime : CurrentTime);
-  XSync(X.D, False);
-  XSetErrorHandler(Before);
+  XFlush(X.D);
 }
 
 TRect WmWorkArea(SDL_Window* Any, const TRect& Screen) {

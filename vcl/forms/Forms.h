@@ -195,7 +195,9 @@ public:
   ~TApplication() override;
 
   // Installs the backend (SDL on a desktop, headless otherwise) unless one is
-  // installed already.
+  // installed already, and answers the loss of its display (see
+  // TBackend::OnDisplayLost) by running every form's OnDestroy, with reports
+  // on the standard error stream, before the process ends.
   void Initialize();
 
   // Makes a form of class T owned by the application. Ref is set before the
@@ -210,7 +212,8 @@ public:
   TCustomForm* MainForm() const { return FMainForm; }
 
   // Shows the main form and handles events until it closes, then frees the
-  // forms (OnDestroy of each first).
+  // forms (OnDestroy of each first). After Terminate, even one made before
+  // Run, it only frees the forms.
   void Run();
   // Handles every pending event (input, timers, paints) and returns.
   void ProcessMessages();
@@ -257,6 +260,7 @@ public:
 private:
   friend class TCustomForm;
   void FinishCreateForm(TCustomForm* Form);
+  void DisplayLost();
   void Dispatch(const TBackendEvent& Event);
   void FireTimers();
   void PaintForms();
@@ -270,6 +274,7 @@ private:
   TColor FHintColor = clInfoBk;
   TBitmap FIcon;
   bool FTerminated = false;
+  bool FWatchingDisplay = false;  // OnDisplayLost of the backend is ours
   bool FMinimized = false;
   std::vector<TCustomForm*> FMinimizedForms;
   TExceptionHook FExceptionHook;
