@@ -94,6 +94,28 @@ TEST_F(ProgramTest, EnterCopiesTheFocusedClipAsChooseDoes) {
        }});
 }
 
+TEST_F(ProgramTest, ALetterAndEnterCopyTheClipThatStartsWithIt) {
+  WriteFile("Varnoth.Man", "apple\r\nBanana\r\ncherry\r\nblueberry\r\n");
+  Run({[&] {
+         Type("b");
+         H->KeyStroke(VK_RETURN);
+       },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "Banana");
+         Type("b");
+         H->KeyStroke(VK_RETURN);
+       },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "blueberry");  // the next one after a pause too
+         Type("c");
+         H->KeyStroke(VK_RETURN);
+       },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "cherry");
+         CloseProgram();
+       }});
+}
+
 TEST_F(ProgramTest, TabFollowsTheLayoutsTabOrder) {
   // Each window has one control that takes the focus, first in its tab
   // order: Tab and Shift+Tab keep the focus there.
