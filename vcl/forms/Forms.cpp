@@ -198,9 +198,9 @@ TCustomForm* TCustomForm::ChooseOwnerForm() const {
     return F && F != this && F->FVisible && F->FWindow && F->FWindowKind == wkNormal && !F->OwnedBy(this);
   };
   if (FModal) {
-    // A modal window belongs to the window the user worked in, or to the
-    // modal run it is shown from.
-    // (The run that shows this one has disabled it already.)
+    // A modal window belongs to the window the user worked in, else to the
+    // innermost modal window shown (which the run of this one has disabled
+    // by now).
     if (TCustomForm* Active = Screen ? Screen->ActiveForm() : nullptr; Usable(Active)) return Active;
     const std::vector<TCustomForm*>& Forms = Application->Forms();
     for (auto It = Forms.rbegin(); It != Forms.rend(); ++It)
