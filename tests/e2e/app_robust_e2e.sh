@@ -31,6 +31,10 @@ trap cleanup EXIT
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export ASAN_OPTIONS
 
+# The program's own files (lock, session) in a place of the test's own.
+XDG_STATE_HOME="$work/state"
+export XDG_STATE_HOME
+
 # The clip file lives beside the program: a copy of its own.
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
@@ -110,7 +114,9 @@ ended 0
 echo "ok: SIGTERM while the start-up message box is shown ends the program"
 
 # The X server cuts the program's connection on another client's order (a
-# session or window manager killing it); the server stays.
+# session or window manager killing it); the server stays. The looping link
+# was left alone (it is no file the program may replace).
+rm -f "$clips"
 printf 'kept\r\n' >"$clips"
 start_main
 xdotool windowkill "$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)"

@@ -97,12 +97,14 @@ void TApplication::Run() {
   if (FMainForm && !FTerminated) Protect([this] { FMainForm->Show(); });
   while (!FTerminated && FMainForm) HandleMessage();
   // The forms go as the program ends; a message box that one of them shows
-  // meanwhile (a file that cannot be written) waits for its answer.
+  // meanwhile (a file that cannot be written) waits for its answer, unless
+  // the session asked the program to end.
   FTerminated = false;
   DestroyForms();
   if (Backend()) Backend()->Shutdown();
   // The program ends here; an application that runs again starts afresh.
   FTerminated = false;
+  FEndRequested = false;
 }
 
 void TApplication::DestroyForms() {
@@ -158,6 +160,7 @@ void TApplication::PaintForms() {
 void TApplication::Dispatch(const TBackendEvent& Event) {
   switch (Event.Kind) {
     case TBackendEventKind::Quit:
+      FEndRequested = true;
       if (FMainForm)
         FMainForm->Close();
       else

@@ -222,6 +222,10 @@ public:
   // Ends Run's loop after the current event.
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // True once the session asked the program to end (a termination signal, a
+  // logout): from then on nothing may wait for the user, so message boxes
+  // report on the standard error stream instead.
+  bool EndRequested() const { return FEndRequested; }
   // Frees every form, OnDestroy first, last made first.
   void DestroyForms();
 
@@ -274,6 +278,7 @@ private:
   TColor FHintColor = clInfoBk;
   TBitmap FIcon;
   bool FTerminated = false;
+  bool FEndRequested = false;
   bool FWatchingDisplay = false;  // OnDisplayLost of the backend is ours
   bool FMinimized = false;
   std::vector<TCustomForm*> FMinimizedForms;
