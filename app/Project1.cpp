@@ -42,22 +42,21 @@ void PrintHelp(const std::string& ClipFile) {
       ClipFile.c_str());
 }
 
-// With PELLOX_FIRST_FRAME set in the environment, the program tells on the
-// standard error stream when its main window's first frame is on the screen
-// ("pellox: first frame at <CLOCK_MONOTONIC nanoseconds>"), for the start-up
-// benchmark. The message loop shows the main window, painted and presented,
-// before it runs any timer.
-std::unique_ptr<TTimer> FirstFrameReport() {
-  if (!std::getenv("PELLOX_FIRST_FRAME")) return nullptr;
-  auto Timer = std::make_unique<TTimer>(nullptr);
+// With PELLOX_FIRST_FRAME set in the environment, the program says on the
+// standard error stream when its main window's first frame is on the screen:
+// "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for the start-up
+// benchmark. The message loop runs no timer before it has shown the main
+// window, painted and presented.
+void ReportFirstFrame() {
+  auto* Timer = new TTimer(Application);
   Timer->SetInterval(1);
-  Timer->OnTimer = TNotifyEvent([T = Timer.get()](TObject*) {
-    T->SetEnabled(false);
+  Timer->OnTimer = TNotifyEvent([Timer](TObject*) {
+    Timer->SetEnabled(false);
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
-    std::fprintf(stderr, "pellox: first frame at %lld\n", Now.tv_sec * 1000000000LL + Now.tv_nsec);
+    std::fprintf(stderr, "pellox: first frame at %lld\n",
+                 static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec);
   });
-  return Timer;
 }
 
 // Renders the windows as they look just after start, without a display and
@@ -143,7 +142,7 @@ int main(int argc, char** argv) {
     if (TBackend* B = Backend()) B->PostQuit();
   });
   CreateProgramForms();
-  const std::unique_ptr<TTimer> FirstFrame = FirstFrameReport();
+  if (std::getenv("PELLOX_FIRST_FRAME")) ReportFirstFrame();
   Application->Run();
   return 0;
 }

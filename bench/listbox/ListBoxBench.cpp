@@ -125,6 +125,20 @@ int main(int argc, char** argv) {
     Window.Paint();
   });
 
+  // Type-ahead: a letter typed after a pause, found a few items on, and a
+  // prefix no item has, which searches the whole list.
+  auto* Headless = static_cast<THeadlessBackend*>(Backend());
+  const TTime TypeFound = bench::PerCall(Reps, [&](int) {
+    Headless->Advance(1000);
+    List->TextInput("t");
+    Window.Paint();
+  });
+  const TTime TypeMissed = bench::PerCall(20, [&](int) {
+    Headless->Advance(1000);
+    List->TextInput("\xC2\xA7");  // a section sign, which no item starts with
+    Window.Paint();
+  });
+
   // A 16 MB line shown in the list, and copied through a memo as the
   // program copies a clip.
   std::string Long;
@@ -157,6 +171,8 @@ int main(int argc, char** argv) {
   bench::BudgetRow("add to the sorted list and repaint", SortedAdd, 1);
   bench::BudgetRow("insert in the middle and repaint", MiddleInsert, 1);
   bench::BudgetRow("add at the end and repaint", Append, 1);
+  bench::BudgetRow("type a letter, the next item with it found", TypeFound, 1);
+  bench::BudgetRow("type a letter no item starts with (all searched)", TypeMissed, 1);
   bench::Row("paint with a 16 MB line shown", LongPaint, "paint", Paint);
   bench::Row(std::string("copy the 16 MB line through a memo") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
              "a copy of its bytes", PlainCopy);

@@ -1,7 +1,7 @@
 // The list's item store under edits that cross its blocks: short items and
 // items far longer than a block, inserted, replaced, deleted and cut off
-// anywhere, checked against a plain vector; and a sort that keeps the
-// selection and follows the items it is told to.
+// anywhere, checked against a plain vector, and searched from any item; and
+// a sort that keeps the selection and follows the items it is told to.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -84,6 +84,15 @@ TEST(ItemStore, ShortAndLongItemsStayInOrderThroughEdits) {
     }
     if (Step % 50 == 49) {
       ASSERT_TRUE(Same(S, M)) << "after step " << Step << " op " << Op;
+      // A search from any item that goes round past the last: for an item's
+      // own text, and for one that no item has.
+      const std::size_t From = Random() % M.Texts.size();
+      const std::string Wanted = Random() % 4 == 0 ? "none" : M.Texts[Random() % M.Texts.size()];
+      int Expected = -1;
+      for (std::size_t K = 0; K < M.Texts.size() && Expected < 0; ++K)
+        if (M.Texts[(From + K) % M.Texts.size()] == Wanted) Expected = static_cast<int>((From + K) % M.Texts.size());
+      EXPECT_EQ(S.FindFrom(static_cast<int>(From), [&](std::string_view T) { return T == Wanted; }), Expected)
+          << "from " << From << " after step " << Step;
     }
   }
   ASSERT_TRUE(Same(S, M));

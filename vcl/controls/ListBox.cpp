@@ -56,24 +56,25 @@ public:
     } catch (const std::runtime_error&) {
       // Without it only ASCII letters fold.
     }
+    FType = &std::use_facet<std::ctype<wchar_t>>(FLocale);
+  }
+  char32_t operator()(char32_t C) const {
+    if (C < 0x80) return C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C;
+    return static_cast<char32_t>(FType->tolower(static_cast<wchar_t>(C)));
   }
   std::u32string operator()(std::string_view Text) const {
-    const auto& Type = std::use_facet<std::ctype<wchar_t>>(FLocale);
     std::u32string Folded;
     for (std::size_t Pos = 0, Length = 0; Pos < Text.size(); Pos += Length)
-      Folded += static_cast<char32_t>(Type.tolower(static_cast<wchar_t>(utf8text::DecodeAt(Text, Pos, Length))));
+      Folded += (*this)(utf8text::DecodeAt(Text, Pos, Length));
     return Folded;
   }
   // Whether Text, folded, starts with Prefix (folded already). Decodes no
   // more of Text than the prefix needs, so a long line costs no more than a
   // short one.
   bool StartsWith(std::string_view Text, std::u32string_view Prefix) const {
-    const auto& Type = std::use_facet<std::ctype<wchar_t>>(FLocale);
     std::size_t Pos = 0, Length = 0;
     for (const char32_t Want : Prefix) {
-      if (Pos >= Text.size()) return false;
-      if (static_cast<char32_t>(Type.tolower(static_cast<wchar_t>(utf8text::DecodeAt(Text, Pos, Length)))) != Want)
-        return false;
+      if (Pos >= Text.size() || (*this)(utf8text::DecodeAt(Text, Pos, Length)) != Want) return false;
       Pos += Length;
     }
     return true;
@@ -81,6 +82,7 @@ public:
 
 private:
   std::locale FLocale = std::locale::classic();
+  const std::ctype<wchar_t>* FType = nullptr;
 };
 
 // A pause this long (milliseconds) between two typed characters starts a new
@@ -595,13 +597,9 @@ void TListBox::TypeAhead(const std::string& Typed) {
   const std::u32string Prefix = OneLetter ? FSearch.substr(0, 1) : FSearch;
   const int Current = ItemIndex();
   const int Start = OneLetter ? Current + 1 : Current;
-  for (int K = 0; K < N; ++K) {
-    const int I = (Start + K) % N;
-    if (Fold.StartsWith(FItems.View(I), Prefix)) {
-      MoveCaret(I, {});
-      return;
-    }
-  }
+  const int Found =
+      FItems.FindFrom(Start % N, [&](std::string_view Item) { return Fold.StartsWith(Item, Prefix); });
+  if (Found >= 0) MoveCaret(Found, {});
 }
 
 void TListBox::WndProc(TMessage& Message) {

@@ -53,6 +53,25 @@ public:
       for (std::size_t I = 0; I < B.Ends.size(); ++I) Fn(B.View(I));
   }
 
+  // The index of the first item from First on, going round to the first
+  // item after the last, whose bytes satisfy Pred; -1 when none does.
+  // First is in 0..Count-1.
+  template <class TPred>
+  int FindFrom(int First, TPred&& Pred) const {
+    if (FCount == 0) return -1;
+    std::size_t Offset;
+    std::size_t B = Locate(static_cast<std::size_t>(First), Offset);
+    for (std::size_t Left = FCount; Left > 0; --Left) {
+      while (Offset >= FBlocks[B].Count()) {
+        Offset = 0;
+        B = B + 1 < FBlocks.size() ? B + 1 : 0;
+      }
+      if (Pred(FBlocks[B].View(Offset))) return static_cast<int>(FStarts[B] + Offset);
+      ++Offset;
+    }
+    return -1;
+  }
+
   // Whether the store holds a collator (needed while the list is sorted).
   bool Keyed() const { return FCollator != nullptr; }
   void SetKeyed(bool Value);
