@@ -158,15 +158,20 @@ std::string ReadAll(const std::string& Path) {
 std::size_t ReadClips(const std::string& Path, const std::function<void(std::string_view Clip)>& Take) {
   struct stat Info {};
   TFd File = OpenRegular(Path, Info);
-  auto Read = [&](char* To, std::size_t Room) {
+  const auto Read = [&](char* To, std::size_t Room) {
     for (;;) {
       const ssize_t N = read(File.Fd, To, Room);
       if (N >= 0) return static_cast<std::size_t>(N);
       if (errno != EINTR) throw Exception("Cannot open file " + Path);
     }
   };
-  // A piece of a megabyte; the buffer grows only for a line longer than it.
-  std::size_t Capacity = 1 << 20;
+  return ReadClipsFrom(Read, Take);
+}
+
+std::size_t ReadClipsFrom(const std::function<std::size_t(char* To, std::size_t Room)>& Read,
+                          const std::function<void(std::string_view Clip)>& Take, std::size_t Piece) {
+  // The buffer grows only for a line longer than a piece.
+  std::size_t Capacity = std::max<std::size_t>(Piece, 1);
   auto Buffer = std::make_unique_for_overwrite<char[]>(Capacity);
   std::size_t Have = 0;
   for (bool End = false; !End;) {

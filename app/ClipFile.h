@@ -105,6 +105,11 @@ std::string ReadAll(const std::string& Path);
 // read; the clips handed out before a failure to read were not the whole
 // file.
 std::size_t ReadClips(const std::string& Path, const std::function<void(std::string_view Clip)>& Take);
+// The same from any source, a piece at a time: Read(To, Room) puts at most
+// Room bytes at To and gives how many, 0 at the end (it may give fewer than
+// Room before the end). ReadClips reads a megabyte at a time.
+std::size_t ReadClipsFrom(const std::function<std::size_t(char* To, std::size_t Room)>& Read,
+                          const std::function<void(std::string_view Clip)>& Take, std::size_t Piece = 1 << 20);
 
 // The calls through which the clip file and its companions are written, so
 // that tests can make any one of them fail. Each behaves as its POSIX

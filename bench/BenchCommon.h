@@ -195,11 +195,15 @@ inline void PlainJoinWrite(const std::string& Path, const std::vector<std::strin
   std::fclose(F);
 }
 
+// ASCII letters folded inline, whatever the locale (the C library's tolower
+// would be a call per byte and depend on the locale).
+inline unsigned char AsciiLower(unsigned char C) { return C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C; }
+
 inline bool LessAsciiNoCase(const std::string& A, const std::string& B) {
   const std::size_t N = std::min(A.size(), B.size());
   for (std::size_t I = 0; I < N; ++I) {
-    const int CA = std::tolower(static_cast<unsigned char>(A[I]));
-    const int CB = std::tolower(static_cast<unsigned char>(B[I]));
+    const unsigned char CA = AsciiLower(static_cast<unsigned char>(A[I]));
+    const unsigned char CB = AsciiLower(static_cast<unsigned char>(B[I]));
     if (CA != CB) return CA < CB;
   }
   return A.size() < B.size();

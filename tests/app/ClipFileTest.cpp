@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "app/ClipFile.h"
 #include "vcl/core/Classes.h"
@@ -60,6 +62,32 @@ TEST(ClipFileTest, ReaderOfAnUnfinishedTextWaitsForLineEnds) {
     EXPECT_EQ(Clips, C.Clips);
     EXPECT_EQ(Reader.Taken(), C.Taken);
     EXPECT_EQ(Reader.AtNul(), C.Nul);
+  }
+}
+
+TEST(ClipFileTest, ReadingFromAnySourceInAnyPiecesGivesTheClipsOfTheWholeText) {
+  // Texts of line ends, NULs and letters, read through pieces of a few bytes
+  // (lines outgrow them) by reads that stop short anywhere.
+  std::mt19937 Random(15);
+  const char Bytes[] = {'a', 'b', '\r', '\n', '\0'};
+  for (int Round = 0; Round < 2000; ++Round) {
+    std::string Text(Random() % 40, ' ');
+    for (char& C : Text) C = Bytes[Random() % (Random() % 4 == 0 ? 5 : 4)];
+    const std::size_t Piece = 1 + Random() % 6;
+    std::size_t At = 0;
+    auto Read = [&](char* To, std::size_t Room) {
+      const std::size_t N = std::min({Room, Text.size() - At, static_cast<std::size_t>(1 + Random() % 8)});
+      std::copy_n(Text.data() + At, N, To);
+      At += N;
+      return N;
+    };
+    TClips Clips;
+    const std::size_t Dropped =
+        ClipFile::ReadClipsFrom(Read, [&Clips](std::string_view Clip) { Clips.emplace_back(Clip); }, Piece);
+    SCOPED_TRACE(::testing::PrintToString(Text) + " in pieces of " + std::to_string(Piece));
+    ASSERT_EQ(Clips, ClipFile::Split(Text));
+    const std::size_t Nul = Text.find('\0');
+    ASSERT_EQ(Dropped, Nul == std::string::npos ? 0 : Text.size() - Nul);
   }
 }
 
