@@ -38,7 +38,7 @@ const TClassInfo& THemisphereButton::StaticClassInfo() {
           .Color("FaceColor", &B::FaceColor, &B::SetFaceColor)
           .Boolean("FaceShaded", &B::FaceShaded, &B::SetFaceShaded)
           .Boolean("FaceTransparent", &B::FaceTransparent, &B::SetFaceTransparent)
-          .Object("Font", [](B& Button) { return Button.Font(); })
+          .Object("Font", [](B& Button) { return Button.CaptionFont(); })
           // The glyph travels as the extra value "ImageGlyph" instead.
           .Object("Glyph", [](B& Button) { return Button.Glyph(); })
           .Stored([](const B&) { return false; })
@@ -49,11 +49,11 @@ const TClassInfo& THemisphereButton::StaticClassInfo() {
           .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
           .Add(PropHint())
           .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
-          .Event("OnClick", &B::FOnClick)
-          .Event("OnDblClick", &B::FOnDblClick)
-          .Event("OnMouseDown", &B::FOnMouseDown)
-          .Event("OnMouseUp", &B::FOnMouseUp)
-          .Event("OnMouseMove", &B::FOnMouseMove)
+          .Add(PropOnClick())
+          .Add(PropOnDblClick())
+          .Add(PropOnMouseDown())
+          .Add(PropOnMouseUp())
+          .Add(PropOnMouseMove())
           .Add(PropParentFont())
           .Add(PropParentShowHint())
           .Add(PropShowHint())
@@ -68,14 +68,17 @@ THemisphereButton::THemisphereButton(TComponent* AOwner)
       FImageIn(std::make_unique<TBitmap>()),
       FImageMask(std::make_unique<TBitmap>()),
       FGlyph(std::make_unique<TBitmap>()),
-      FFont(std::make_unique<TFont>()) {
+      FCaptionFont(std::make_unique<TFont>()) {
+  // Clicks are raised by the pointer handling below, on the face only: the
+  // control's own click for a release anywhere in the rectangle stays off.
+  SetControlStyle(ControlStyle() - csClickEvents);
   // The base class's SetBounds: no image is computed and the last size stays
   // unknown (-1), so that the first SetBounds of any kind computes them.
   TGraphicControl::SetBounds(Left(), Top(), 25, 25);
 }
 
 THemisphereButton::~THemisphereButton() {
-  FFont.reset();
+  FCaptionFont.reset();
   FImageOut.reset();
   FImageIn.reset();
   FImageMask.reset();
@@ -132,8 +135,8 @@ THemisphereLook THemisphereButton::Look() const {
   L.BevelWidth = FBevelWidth;
   L.BorderStyle = FBorderStyle;
   L.BorderColor = FBorderColor;
-  L.Caption = FCaption;
-  L.Font = FFont.get();
+  L.Caption = Caption();
+  L.Font = FCaptionFont.get();
   L.Glyph = FGlyph.get();
   L.GlyphValid = FGlyphValid;
   L.NumGlyphs = FNumGlyphs;
@@ -193,18 +196,18 @@ bool THemisphereButton::IsInFace(int X, int Y) const {
 
 void THemisphereButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (!Enabled() || !IsInFace(X, Y)) return;
-  FOnMouseDown(this, Button, Shift, X, Y);
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   FPressed = true;
   FDownBeforePress = FDown;
   SetDown(true);
-  if (Shift.Contains(ssDouble)) FOnDblClick(this);
+  if (Shift.Contains(ssDouble)) DblClick();
 }
 
 void THemisphereButton::MouseMove(TShiftState Shift, int X, int Y) {
   // A button that was already down when the press began does not follow the pointer.
   if (FPressed && !FDownBeforePress) SetDown(IsInFace(X, Y));
-  FOnMouseMove(this, Shift, X, Y);
+  TGraphicControl::MouseMove(Shift, X, Y);
 }
 
 void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -214,7 +217,7 @@ void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     if (IsInFace(X, Y)) {
       // The handler runs while the button still shows pressed and the rest
       // of its group is still down.
-      FOnClick(this);
+      Click();
       if (FGroupIndex == 0) {
         SetDown(false);
       } else if (FAllowAllUp || !FDownBeforePress) {
@@ -223,7 +226,7 @@ void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
       }
     }
   }
-  FOnMouseUp(this, Button, Shift, X, Y);
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
 void THemisphereButton::ReleaseGroup() {
@@ -287,9 +290,9 @@ void THemisphereButton::SetBorderStyle(TBorderStyle Value) {
   Rebuild();
 }
 
-void THemisphereButton::SetCaption(const std::string& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
+void THemisphereButton::SetText(const std::string& Value) {
+  if (Value == Text()) return;
+  TGraphicControl::SetText(Value);
   Rebuild();
 }
 
@@ -322,10 +325,10 @@ void THemisphereButton::SetFaceTransparent(bool Value) {
   Rebuild();
 }
 
-void THemisphereButton::SetFont(const TFont* Value) {
+void THemisphereButton::SetCaptionFont(const TFont* Value) {
   // A missing font leaves the caption's font as it is.
   if (!Value) return;
-  FFont->Assign(Value);
+  FCaptionFont->Assign(Value);
   Rebuild();
 }
 

@@ -8,6 +8,9 @@
 // the glyph strip; a loaded button shows them as they are and recomputes them
 // only when a shaping property or the size changes. Painting only blends the
 // cached image into what lies beneath through the mask.
+//
+// The button raises the control's pointer and click events itself, from its
+// own pointer handling: a click counts only on the round face.
 #pragma once
 
 #include <memory>
@@ -29,6 +32,8 @@ public:
   // valid, "ImageGlyph", after the published properties.
   void DefineProperties(TFiler& Filer) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The caption (the control's text) is drawn on the face: a change rebuilds.
+  void SetText(const std::string& Value) override;
   void Paint() override;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -57,10 +62,6 @@ public:
   void SetBorderColor(TColor Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
-  // The button's own caption and font; the base control's text, font and
-  // ParentFont do not feed them.
-  const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value);
   bool Down() const { return FDown; }
   void SetDown(bool Value);
   TColor FaceColor() const { return FFaceColor; }
@@ -69,8 +70,10 @@ public:
   void SetFaceShaded(bool Value);
   bool FaceTransparent() const { return FFaceTransparent; }
   void SetFaceTransparent(bool Value);
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(const TFont* Value);
+  // The caption's font, stored as "Font". It is the button's own: the
+  // control's font and ParentFont do not feed it.
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  void SetCaptionFont(const TFont* Value);
   // The button's own copy of the glyph strip.
   TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(const TBitmap* Value);
@@ -92,14 +95,6 @@ public:
   TBitmap* ImageOut() const { return FImageOut.get(); }
   TBitmap* ImageIn() const { return FImageIn.get(); }
   TBitmap* ImageMask() const { return FImageMask.get(); }
-
-  // The button's own events, raised by its pointer handling. They hide the
-  // base control's events of the same names, which stay unused.
-  TNotifyEvent FOnClick;
-  TNotifyEvent FOnDblClick;
-  TMouseEvent FOnMouseDown;
-  TMouseEvent FOnMouseUp;
-  TMouseMoveEvent FOnMouseMove;
 
 private:
   // Stores nothing itself: recomputes the images and asks for a repaint.
@@ -131,6 +126,5 @@ private:
   THemisphereBevel FBevelInner = hbNone;
   TBorderStyle FBorderStyle = bsNone;
   double FAttenControl = 1.0;
-  std::string FCaption;
-  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TFont> FCaptionFont;
 };

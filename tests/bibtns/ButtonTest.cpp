@@ -141,7 +141,8 @@ TEST_F(BevelButton, DisabledButtonStillGetsTheMouseButShowsNoPress) {
   auto* B = NewButton<TBI_GradientButton>(Window);
   B->SetEnabled(false);
   EXPECT_FALSE(B->Enabled());
-  EXPECT_TRUE(static_cast<TControl*>(B)->Enabled());
+  EXPECT_FALSE(static_cast<TControl*>(B)->Enabled());  // one flag, whoever asks
+  EXPECT_TRUE(B->TakesPointerWhenDisabled());
   int Downs = 0;
   B->FOnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; });
   B->MouseDown(mbLeft, {ssLeft}, 5, 5);

@@ -119,8 +119,8 @@ TEST_F(HemibtnTest, SettersRebuildOnlyOnRealChanges) {
       {"GlyphIndex above NumGlyphs", [](auto& X) { X.SetGlyphIndex(2); }, false},
       {"NumGlyphs", [](auto& X) { X.SetNumGlyphs(3); }, true},
       {"GlyphIndex 2", [](auto& X) { X.SetGlyphIndex(2); }, true},
-      {"Font, even an equal one", [&Font](auto& X) { X.SetFont(&Font); }, true},
-      {"Font changed in place", [](auto& X) { X.Font()->SetHeight(-20); }, false},
+      {"Font, even an equal one", [&Font](auto& X) { X.SetCaptionFont(&Font); }, true},
+      {"Font changed in place", [](auto& X) { X.CaptionFont()->SetHeight(-20); }, false},
       {"Down", [](auto& X) { X.SetDown(true); }, false},
       {"GroupIndex", [](auto& X) { X.SetGroupIndex(4); }, false},
       {"moved, same size", [](auto& X) { X.SetBounds(5, 6, 17, 17); }, false},
@@ -271,6 +271,33 @@ TEST_F(HemibtnTest, PressSequences) {
     auto* B = Make(&Owner);
     EXPECT_EQ(RunSteps(*B, C.Steps), C.Log) << C.Name;
     EXPECT_FALSE(B->Down()) << C.Name;
+  }
+}
+
+TEST_F(HemibtnTest, HandlersSetThroughTheControlHearOnlyTheFace) {
+  // The messages a window sends, with the handlers set through the base
+  // control: its own click handling must not count a release in the corner.
+  const struct {
+    const char* Name;
+    TPoint Press, Release;
+    bool Double;
+    std::vector<std::string> Log;
+  } Cases[] = {
+      {"on the face", {8, 8}, {8, 8}, false, {"click"}},
+      {"in the corner", {0, 0}, {0, 0}, false, {}},
+      {"pressed on the face, released in the corner", {8, 8}, {0, 0}, false, {}},
+      {"pressed in the corner, released on the face", {0, 0}, {8, 8}, false, {}},
+      {"second press of a double click in the corner", {0, 0}, {0, 0}, true, {}},
+      {"second press of a double click on the face", {8, 8}, {8, 8}, true, {"dbl", "click"}},
+  };
+  for (const auto& C : Cases) {
+    TControl* Control = Make(&Owner);
+    std::vector<std::string> Log;
+    Control->FOnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+    Control->FOnDblClick = TNotifyEvent([&](TObject*) { Log.push_back("dbl"); });
+    Control->Perform(C.Double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, ShiftToWParam({ssLeft}), PointToLParam(C.Press));
+    Control->Perform(WM_LBUTTONUP, ShiftToWParam({}), PointToLParam(C.Release));
+    EXPECT_EQ(Log, C.Log) << C.Name;
   }
 }
 

@@ -204,7 +204,8 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool Value) {
   if (Value == FEnabled) return;
   FEnabled = Value;
-  if (!FEnabled && GCaptureControl && IsWithin(GCaptureControl, this)) ReleaseCapture();
+  if (!FEnabled && !TakesPointerWhenDisabled() && GCaptureControl && IsWithin(GCaptureControl, this))
+    ReleaseCapture();
   Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
@@ -612,7 +613,8 @@ void TWinControl::Broadcast(TMessage& Message) {
 
 TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
   auto Hit = [&](TControl* C) {
-    return C->Visible() && (C->Enabled() || AllowDisabled) && C->BoundsRect().Contains(P);
+    return C->Visible() && (C->Enabled() || C->TakesPointerWhenDisabled() || AllowDisabled) &&
+           C->BoundsRect().Contains(P);
   };
   for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
     if (dynamic_cast<TWinControl*>(*It) && Hit(*It)) return *It;
