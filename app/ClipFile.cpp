@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/Guards.h"
 
 namespace ClipFile {
 
@@ -53,32 +55,21 @@ std::vector<std::string> Split(std::string_view Text) {
   return Clips;
 }
 
-namespace {
-struct TFd {
-  int Fd;
-  explicit TFd(int F) : Fd(F) {}
-  ~TFd() {
-    if (Fd >= 0) close(Fd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-};
-}  // namespace
-
 std::string ReadAll(const std::string& Path) {
-  TFd File(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (File.Fd < 0) throw Exception("Cannot open file " + Path);
+  const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (File < 0) throw Exception("Cannot open file " + Path);
+  TScopeGuard Close([File] { close(File); });
   // Room for the size the file has and one byte more, so that the read
   // after the last one sees the end without growing the buffer; a file that
   // grows or reports no size grows it.
   struct stat Info {};
   const std::size_t Expected =
-      fstat(File.Fd, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
+      fstat(File, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
   std::string Text(Expected + 1, '\0');
   std::size_t Size = 0;
   for (;;) {
     if (Size == Text.size()) Text.resize(Text.size() * 2 + 65536);
-    ssize_t N = read(File.Fd, Text.data() + Size, Text.size() - Size);
+    ssize_t N = read(File, Text.data() + Size, Text.size() - Size);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) throw Exception("Cannot open file " + Path);
     if (N == 0) break;
@@ -99,14 +90,18 @@ void WriteAll(const std::string& Path, const std::string& Contents) {
   const std::string Temp = Target + ".tmp-XXXXXX";
   std::vector<char> Name(Temp.begin(), Temp.end());
   Name.push_back('\0');
-  TFd File(mkstemp(Name.data()));
-  if (File.Fd < 0) throw Exception("Cannot create file " + Path);
+  int File = mkstemp(Name.data());
+  if (File < 0) throw Exception("Cannot create file " + Path);
+  // Closed here unless the steps below closed it already.
+  TScopeGuard Close([&File] {
+    if (File >= 0) close(File);
+  });
   // Keep the permissions of the file being replaced.
   struct stat Old {};
   const mode_t Mode = stat(Target.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : 0644;
-  bool Ok = fchmod(File.Fd, Mode) == 0;
+  bool Ok = fchmod(File, Mode) == 0;
   for (std::size_t Done = 0; Ok && Done < Contents.size();) {
-    ssize_t N = write(File.Fd, Contents.data() + Done, Contents.size() - Done);
+    ssize_t N = write(File, Contents.data() + Done, Contents.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0)
       Ok = false;
@@ -115,17 +110,18 @@ void WriteAll(const std::string& Path, const std::string& Contents) {
   }
   // On the disk before it takes the old file's place, so that a crash leaves
   // either the old clips or the new ones.
-  Ok = Ok && fsync(File.Fd) == 0;
-  Ok = close(File.Fd) == 0 && Ok;
-  File.Fd = -1;
+  Ok = Ok && fsync(File) == 0;
+  Ok = close(std::exchange(File, -1)) == 0 && Ok;
   if (!Ok || std::rename(Name.data(), Target.c_str()) != 0) {
     unlink(Name.data());
     throw Exception("Cannot create file " + Path);
   }
   // The new name itself on the disk; a failure here loses nothing written.
   const std::string Directory = Target.substr(0, Target.rfind('/') + 1);
-  TFd Dir(open(Directory.empty() ? "." : Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (Dir.Fd >= 0) fsync(Dir.Fd);
+  const int Dir = open(Directory.empty() ? "." : Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Dir < 0) return;
+  TScopeGuard CloseDir([Dir] { close(Dir); });
+  fsync(Dir);
 }
 
 }  // namespace ClipFile

@@ -3,6 +3,7 @@
 #include "controls/clrpanel/ClrPanel.h"
 #include "controls/colorbtns/APIMan.h"
 #include "controls/gradient/ColorMan.h"
+#include "vcl/core/Guards.h"
 #include "vcl/forms/Forms.h"
 
 const TIdentMap& ButtonOptionIdents() {
@@ -301,11 +302,9 @@ void TColor95Button::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TColor95Button::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // The timer stops at every release, also when a handler below throws.
-  struct TStopRepeat {
-    ~TStopRepeat() {
-      if (LiveRepeatTimer) LiveRepeatTimer->SetEnabled(false);
-    }
-  } StopRepeat;
+  TScopeGuard StopRepeat([] {
+    if (LiveRepeatTimer) LiveRepeatTimer->SetEnabled(false);
+  });
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (!FTracking) return;
   FTracking = false;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/core/Guards.h"
 
 namespace {
 
@@ -60,19 +61,6 @@ void TargetControlCanvas(const TControl* C, TCanvas* Canvas) {
   TBitmap* Frame = ControlFrame(C, Origin, Clip);
   Canvas->SetTarget(Frame, Origin, Frame ? Clip : TRect{});
 }
-
-// Sets a flag for the lifetime of the guard, also when an exception leaves.
-class TFlagGuard {
-public:
-  explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 
 }  // namespace
 
@@ -538,7 +526,7 @@ TCanvas* TGraphicControl::Canvas() {
 
 void TGraphicControl::PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip) {
   FCanvas->SetTarget(Frame, Origin, Clip);
-  TFlagGuard Guard(FInPaint);
+  TTemporaryChange Guard(FInPaint, true);
   Paint();
 }
 
@@ -625,7 +613,7 @@ TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
 
 void TWinControl::Realign() {
   if (FRealigning || Loading() || Destroying()) return;
-  TFlagGuard Guard(FRealigning);
+  TTemporaryChange Guard(FRealigning, true);
   TRect R = ClientRect();
   auto Collect = [&](TAlign A) {
     std::vector<TControl*> List;
@@ -951,7 +939,7 @@ TCanvas* TCustomControl::Canvas() {
 
 void TCustomControl::PaintWindow(TCanvas* Canvas) {
   FCanvas->SetTarget(Canvas->Target(), Canvas->Origin(), Canvas->ClipRect());
-  TFlagGuard Guard(FInPaint);
+  TTemporaryChange Guard(FInPaint, true);
   Paint();
 }
 

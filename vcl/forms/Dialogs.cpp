@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 
+#include "vcl/core/Guards.h"
+
 namespace {
 
 constexpr int Margin = 12;
@@ -130,10 +132,7 @@ void ShowMessage(const std::string& Message) {
     return;
   }
   std::unique_ptr<TMessageForm> Form(new TMessageForm(nullptr, Message));
-  struct TFree {
-    TMessageForm* F;
-    ~TFree() { F->DoDestroy(); }
-  } Free{Form.get()};
+  TScopeGuard Free([F = Form.get()] { F->DoDestroy(); });
   Form->ShowModal();
 }
 

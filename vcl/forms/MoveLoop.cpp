@@ -2,6 +2,8 @@
 // dragged: the window follows the pointer until the left button is released.
 #include "vcl/forms/Forms.h"
 
+#include "vcl/core/Guards.h"
+
 void TCustomForm::MoveLoop() {
   TBackend* B = Backend();
   if (!B || !FWindow || !FVisible) return;
@@ -9,10 +11,7 @@ void TCustomForm::MoveLoop() {
   const TPoint Origin{FLeft, FTop};
   ReleaseCapture();
   B->SetCapture(FWindow);
-  struct TRelease {
-    TBackend* B;
-    ~TRelease() { B->SetCapture(0); }
-  } Release{B};
+  TScopeGuard Release([B] { B->SetCapture(0); });
 
   auto Follow = [&](TPoint P) { SetBounds(Origin.X + P.X - Start.X, Origin.Y + P.Y - Start.Y, FWidth, FHeight); };
   for (;;) {
