@@ -58,7 +58,7 @@ TColor95Button::TColor95Button(TComponent* AOwner) : TGraphicControl(AOwner), FG
     FColor = clBlack;
   SetParentFont(true);
   FGlyph->SetFaceColor(FColor);
-  FGlyph->FOnChange = TNotifyEvent(this, &TColor95Button::GlyphUpdated);
+  FGlyph->OnChange = TNotifyEvent(this, &TColor95Button::GlyphUpdated);
 }
 
 TColor95Button::~TColor95Button() {
@@ -98,7 +98,7 @@ const TClassInfo& TColor95Button::StaticClassInfo() {
           .Add(PropShowHint())
           .Integer("Spacing", &T::Spacing, &T::SetSpacing, 4)
           .Add(PropVisible())
-          .Event("OnOwnerDraw", &T::FOnOwnerDraw)
+          .Event("OnOwnerDraw", &T::OnOwnerDraw)
           .Add(PropOnClick())
           .Add(PropOnDblClick())
           .Add(PropOnMouseDown())
@@ -353,8 +353,8 @@ void TColor95Button::Paint() {
 
   TRect P = Rect(0, 0, Width(), Height());
   const bool Pressed = FPressState == bstPressed || FPressState == bstLatched;
-  if (FStyle == bsOwnerDraw && FOnOwnerDraw)
-    FOnOwnerDraw(this, C, P);
+  if (FStyle == bsOwnerDraw && OnOwnerDraw)
+    OnOwnerDraw(this, C, P);
   else
     DrawButtonFace(C, Rect(0, 0, Width(), Height()), FStyle == bsOwnerDraw ? bsNew : FStyle, Designing(), Pressed,
                    FHovering, FColor, P);

@@ -61,9 +61,32 @@ class ProgramTest : public ::testing::Test {
   // and releases.
   void Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button = mbLeft);
   void Type(const std::string& Text) { H->TypeText(Text); }
-  void CloseProgram() { Click(Form1->Ter); }
+  void CloseProgram() { Click(CloseButton()); }
 
   std::vector<std::string> Clips() const;
+
+  // ---- The windows' controls by their roles (the layouts name them after
+  // their kind and number, or by short names) ----
+  static THemisphereButton* HelpAboutButton() { return Form1->Hmm; }
+  static THemisphereButton* CloseButton() { return Form1->Ter; }
+  static THemisphereButton* MinimizeButton() { return Form1->Min; }
+  static THemisphereButton* RollupButton() { return Form1->Rol; }
+  static THemisphereButton* AddButton() { return Form1->HemisphereButton6; }
+  static THemisphereButton* ClearButton() { return Form1->HemisphereButton7; }
+  static THemisphereButton* RemoveButton() { return Form1->Z; }
+  static THemisphereButton* ChooseButton() { return Form1->HemisphereButton1; }
+  static THemisphereButton* SortButton() { return Form1->HemisphereButton2; }
+  static THemisphereButton* RestoreButton() { return Form1->Rest; }
+  // The hidden memo through which a chosen clip reaches the clipboard.
+  static TMemo* ClipboardMemo() { return Form1->Edit1; }
+  static TColor95Button* AboutWindowHelpButton() { return Form2->Color95Button1; }
+  static TColor95Button* AboutWindowCloseButton() { return Form2->Color95Button2; }
+  static TColor95Button* HelpWindowCloseButton() { return Form3->Color95Button1; }
+  static TColor95Button* HelpWindowAboutButton() { return Form3->Color95Button2; }
+  static TBI_GradientButton* AddItemWindowTitleBar() { return Form4->BI_GradientButton1; }
+  static TBI_PlasmaButton* AddItemWindowAddButton() { return Form4->BI_PlasmaButton1; }
+  static TBI_PlasmaButton* AddItemWindowCancelButton() { return Form4->BI_PlasmaButton2; }
+  static TEdit* AddItemWindowEdit() { return Form4->Edit1; }
 
   THeadlessBackend* H = nullptr;
   std::string Dir;                    // the clip directory, with a trailing separator

@@ -101,9 +101,9 @@ TEST_F(BevelButtonOnForm, PressWithDropDownMenuPopsItUpBelowTheButton) {
 TEST_F(BevelButtonOnForm, DisabledButtonIsClickedThroughTheWindowWithoutShowingThePress) {
   auto* B = Add<TBI_PlasmaButton>(8, 96, 81, 25);
   std::vector<std::string> Log;
-  B->FOnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("down"); });
-  B->FOnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("up"); });
-  B->FOnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+  B->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("down"); });
+  B->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("up"); });
+  B->OnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
   Form->Show();
   for (const bool Enabled : {true, false}) {
     B->SetEnabled(Enabled);
@@ -123,7 +123,7 @@ TEST_F(BevelButtonOnForm, AcceleratorKeyClicksTheButton) {
   auto* B = Add<TBI_PlasmaButton>(8, 96, 81, 25);
   B->SetCaption("&Add");
   int Clicks = 0;
-  B->FOnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
+  B->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
   Form->Show();
   H->TypeText("a");  // a plain key: nothing focused wants characters
   Application->ProcessMessages();

@@ -1,8 +1,8 @@
 // The backend: the few services of the desktop that the forms need. Native
 // windows that show pixel frames, input events, timers' clock, pointer
-// capture, the screen's size and depth, the clipboard and sound. Everything above it is shared by both
-// implementations (SdlBackend for a real desktop, HeadlessBackend for tests
-// and screenshots).
+// capture, the screen's size and depth, the clipboard and sound. Everything
+// above it is shared by both implementations (SdlBackend for a real desktop,
+// HeadlessBackend for tests and screenshots).
 //
 // This header must stay free of SDL and Xlib headers.
 #pragma once

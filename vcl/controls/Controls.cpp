@@ -387,23 +387,23 @@ void TControl::SetMouseCapture(bool Value) {
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FOnMouseDown) FOnMouseDown(this, Button, Shift, X, Y);
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FOnMouseUp) FOnMouseUp(this, Button, Shift, X, Y);
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
 void TControl::Click() {
-  if (FOnClick) FOnClick(this);
+  if (OnClick) OnClick(this);
 }
 
 void TControl::DblClick() {
-  if (FOnDblClick) FOnDblClick(this);
+  if (OnDblClick) OnDblClick(this);
 }
 
 // ---- Common published properties ----
@@ -480,23 +480,23 @@ TPropInfo PropVisible() {
 }
 
 TPropInfo PropOnClick() {
-  return ControlProp([](auto& B) { B.Event("OnClick", &TControl::FOnClick); });
+  return ControlProp([](auto& B) { B.Event("OnClick", &TControl::OnClick); });
 }
 
 TPropInfo PropOnDblClick() {
-  return ControlProp([](auto& B) { B.Event("OnDblClick", &TControl::FOnDblClick); });
+  return ControlProp([](auto& B) { B.Event("OnDblClick", &TControl::OnDblClick); });
 }
 
 TPropInfo PropOnMouseDown() {
-  return ControlProp([](auto& B) { B.Event("OnMouseDown", &TControl::FOnMouseDown); });
+  return ControlProp([](auto& B) { B.Event("OnMouseDown", &TControl::OnMouseDown); });
 }
 
 TPropInfo PropOnMouseMove() {
-  return ControlProp([](auto& B) { B.Event("OnMouseMove", &TControl::FOnMouseMove); });
+  return ControlProp([](auto& B) { B.Event("OnMouseMove", &TControl::OnMouseMove); });
 }
 
 TPropInfo PropOnMouseUp() {
-  return ControlProp([](auto& B) { B.Event("OnMouseUp", &TControl::FOnMouseUp); });
+  return ControlProp([](auto& B) { B.Event("OnMouseUp", &TControl::OnMouseUp); });
 }
 
 // ---- TGraphicControl ----

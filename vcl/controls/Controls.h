@@ -147,11 +147,11 @@ public:
   void SetMouseCapture(bool Value);
 
   // Events (published by the classes that show them).
-  TNotifyEvent FOnClick;
-  TNotifyEvent FOnDblClick;
-  TMouseEvent FOnMouseDown;
-  TMouseMoveEvent FOnMouseMove;
-  TMouseEvent FOnMouseUp;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
 
   // The control's own pointer handling. The defaults raise the events.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
