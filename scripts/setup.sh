@@ -3,7 +3,7 @@
 # Idempotent and non-interactive; run as root or with sudo available.
 set -eu
 PACKAGES="
-  cmake g++ make pkg-config
+  cmake g++ clang make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev

@@ -81,7 +81,7 @@ TEST_F(ProgramTest, AddThroughTheModalAddItemWindow) {
                                 EXPECT_EQ(AddItemWindowEdit()->Text(), "Enter the text");
                                 EXPECT_EQ(AddItemWindowEdit()->SelText(), "Enter the text");
                                 Click(ClearButton());  // refused while the window is open
-                                Type("hello");                    // replaces the selected prompt
+                                Type("hello");         // replaces the selected prompt
                                 Click(AddItemWindowAddButton());
                               },
                               [&] {

@@ -20,7 +20,7 @@ TEST_F(ProgramTest, RollupSwitchesBetweenTheTitleStripAndTheFullHeight) {
       Form1->SetHeight(C.From);
       ClickAt(RollupButton(), 8, 2);  // within the rows left at any height
     });
-    Steps.push_back([this, C] {
+    Steps.push_back([C] {
       EXPECT_EQ(Form1->Height(), C.To) << "from " << C.From;
       EXPECT_EQ(Form1->Width(), 274);
     });

@@ -1,8 +1,7 @@
 // Moving a window with the pointer, as a desktop does when its caption is
 // dragged: the window follows the pointer until the left button is released.
-#include "vcl/forms/Forms.h"
-
 #include "vcl/core/Guards.h"
+#include "vcl/forms/Forms.h"
 
 void TCustomForm::MoveLoop() {
   TBackend* B = Backend();
