@@ -8,6 +8,7 @@ PACKAGES="
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   xvfb xauth xdotool xclip
+  dpkg-dev file lintian strace python3
 "
 missing=""
 for p in $PACKAGES; do
