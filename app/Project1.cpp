@@ -1,5 +1,6 @@
 // The entry routine of Pellox.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/TerminationSignals.h"
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/backend/Scale.h"
 #include "vcl/backend/SdlBackend.h"
 #include "vcl/forms/Forms.h"
 
@@ -19,26 +21,29 @@ namespace {
 
 void PrintHelp() {
   std::printf(
-      "Usage: pellox [OPTION]\n"
+      "Usage: pellox [OPTION]...\n"
       "Keeps a list of one-line text clips and puts any of them on the clipboard.\n"
       "\n"
+      "  --scale N         magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
+      "                    else the desktop's GDK_SCALE or Xft.dpi, else 1)\n"
       "  --screenshot DIR  render every window into DIR as 24-bit BMP files and exit\n"
+      "                    (magnified only with --scale)\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
       "The clips are kept in the file Varnoth.Man beside the program.\n");
 }
 
-// Renders the windows as they look just after start, without a display and
-// without writing the clip file.
-int Screenshot(const std::string& Directory) {
+// Renders the windows as they look just after start, magnified by Scale,
+// without a display and without writing the clip file.
+int Screenshot(const std::string& Directory, int Scale) {
   InstallBackend(std::make_unique<THeadlessBackend>());
   TForm1::SaveOnDestroy = false;
   InitializeProgram(false);
   CreateProgramForms();
   int Result = 0;
   try {
-    SaveScreenshots(Directory);
+    SaveScreenshots(Directory, Scale);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n", E.what());
     Result = 1;
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
   // every thread blocks the termination signals and only ours takes them.
   TTerminationSignals Signals;
   RegisterProgramClasses();
+  int Scale = 0;  // 0: not given
+  const char* ScreenshotDir = nullptr;
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
       PrintHelp();
@@ -68,15 +75,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellox: --screenshot needs a directory\n");
         return 2;
       }
-      return Screenshot(argv[I + 1]);
+      ScreenshotDir = argv[++I];
+      continue;
+    }
+    if (std::strcmp(argv[I], "--scale") == 0) {
+      Scale = I + 1 < argc ? ParseScale(argv[++I]) : 0;
+      if (Scale == 0) {
+        std::fprintf(stderr, "pellox: --scale needs a whole number from 1 to %d\n", MaxScale);
+        return 2;
+      }
+      continue;
     }
     std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
     return 2;
   }
 
+  // Screenshots are the windows' own pixels unless a scale is asked for.
+  if (ScreenshotDir) return Screenshot(ScreenshotDir, Scale ? Scale : 1);
+  if (Scale == 0)
+    if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env) {
+      Scale = ParseScale(Env);
+      if (Scale == 0)
+        std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
+    }
+
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
-    InstallBackend(std::make_unique<TSdlBackend>());
+    // Without a scale given, the desktop's.
+    InstallBackend(std::make_unique<TSdlBackend>(Scale));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n(without a display, 'pellox --screenshot DIR' renders the windows)\n", E.what());
     return 1;

@@ -10,6 +10,10 @@
 // Run returns once it has ended and the windows are gone. Message boxes are
 // read as they appear (their lines are kept in Messages) and answered with
 // Enter after a move of the pointer.
+//
+// The backend's display has the scale PELLOX_FIXTURE_SCALE (1 unless the test
+// program is built with another); the helpers that point at controls take
+// care of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,6 +65,9 @@ class ProgramTest : public ::testing::Test {
   // and releases.
   void Drag(TControl* C, int X, int Y, int DX, int DY, TPointerButton Button = pbLeft);
   void Type(const std::string& Text) { H->TypeText(Text); }
+  // The display's pixel that shows pixel (X, Y) of C: with a scale, the last
+  // one of its square, so that every event is divided back by the backend.
+  TPoint DevicePoint(TControl* C, int X, int Y) const;
   void CloseProgram() { Click(Form1->Ter); }
 
   std::vector<std::string> Clips() const;

@@ -108,6 +108,10 @@ public:
   virtual void SetCapture(TWindowId Window) = 0;
   virtual TPoint CursorPos() = 0;
   virtual TRect ScreenRect() = 0;
+  // The whole-number magnification of every window on the display (see
+  // Scale.h). Everything above the backend works in unmagnified pixels:
+  // window bounds, pointer positions, CursorPos and ScreenRect included.
+  virtual int Scale() const { return 1; }
 
   // ---- Clipboard ----
   virtual void SetClipboardText(const std::string& Text) = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/backend/Scale.h"
 
 struct SDL_Window;
 class TX11Clipboard;
@@ -13,8 +14,10 @@ class TSound;
 
 class TSdlBackend : public TBackend {
 public:
-  // Throws Exception when SDL cannot reach the display.
-  TSdlBackend();
+  // Throws Exception when SDL cannot reach the display. Scale magnifies every
+  // window (1..MaxScale); 0 takes the desktop's setting (GDK_SCALE, else
+  // Xft.dpi), else 1.
+  explicit TSdlBackend(int Scale = 0);
   ~TSdlBackend() override;
 
   TWindowId CreateWindow(const TWindowParams& Params) override;
@@ -33,6 +36,7 @@ public:
   void SetCapture(TWindowId Window) override;
   TPoint CursorPos() override;
   TRect ScreenRect() override;
+  int Scale() const override { return FScale.Factor(); }
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
@@ -49,6 +53,7 @@ private:
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
 
+  TDisplayScale FScale;
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
   std::unique_ptr<TX11Clipboard> FClipboard;
