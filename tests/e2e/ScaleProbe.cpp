@@ -6,16 +6,19 @@
 // (100, 100) and reads the window back from the X server. It prints the
 // scale taken and "ok" when the window is 7N x 5N at (100N, 100N) and shows
 // every pixel as an N x N square; else what differs, and exits 1.
-// The backend's header first: Xlib's macros (Expose, ...) would clash with it.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+// The backend's header before Xlib's, whose macros (Expose, ...) would clash
+// with it.
+// clang-format off
 #include "vcl/backend/SdlBackend.h"
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
 
 namespace {
 
