@@ -8,6 +8,7 @@ PACKAGES="
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   xvfb xauth xdotool xclip
+  clang libclang-rt-14-dev llvm-14
   dpkg-dev file lintian strace python3
 "
 missing=""

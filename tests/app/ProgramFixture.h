@@ -51,6 +51,12 @@ class ProgramTest : public ::testing::Test {
   std::string ReadFile(const std::string& Name) const;
   // The names in the clip directory, sorted.
   std::vector<std::string> FileNames() const;
+  // The names in the program's own directory, sorted (none when it was
+  // never made).
+  std::vector<std::string> StateNames() const;
+  // The one recovery file the program wrote (a failure when there is not
+  // exactly one), with its path.
+  std::string RecoveryPath() const;
 
   // Starts the program and runs it through Steps.
   void Run(std::vector<TStep> Steps);
@@ -71,13 +77,19 @@ class ProgramTest : public ::testing::Test {
   void CloseProgram() { Click(Form1->Ter); }
 
   std::vector<std::string> Clips() const;
+  // The next message box that appears is read and, instead of being
+  // answered, Step runs while it is shown (the box must then go by itself).
+  void WhileMessageShown(TStep Step) { FWhileBox = std::move(Step); }
 
   THeadlessBackend* H = nullptr;
   std::string Dir;                    // the clip directory, with a trailing separator
+  std::string StateDir;               // the program's own files (session, recovery, lock)
   std::vector<std::string> Messages;  // each message box shown, its lines joined by "\n"
+  std::deque<std::uint16_t> Answers;  // keys answering the next message boxes (else Enter)
 
  private:
   void Idle();
   std::deque<TStep> FSteps;
   const TCustomForm* FBox = nullptr;  // the message box read, not yet answered
+  TStep FWhileBox;
 };

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -140,7 +141,25 @@ public:
     Wake();
   }
 
+  // ---- Losing the display ----
+  // The connection to the desktop can break: the X server ended, the session
+  // was killed. The backend then writes why on the standard error stream,
+  // calls OnDisplayLost once, from inside whichever of its calls found out,
+  // hands the clipboard over if it still can, and ends the process with
+  // status 1; returning into the call that found out would wait for ever on
+  // the dead connection. OnDisplayLost saves what must not be lost and must
+  // not wait for input: from then on every call of the backend returns at
+  // once without touching the display (windows are not made, a wait for an
+  // event returns Quit).
+  std::function<void()> OnDisplayLost;
+  bool DisplayLost() const { return FDisplayLost.load(); }
+
 protected:
+  // For a backend whose display is gone: see OnDisplayLost. Reason ends the
+  // sentence "<program>: " on the standard error stream. Returns, doing
+  // nothing, only when the loss is being handled already (a second
+  // connection breaking meanwhile).
+  void EndWithDisplayLost(const std::string& Reason);
   // True once after PostQuit: every WaitEvent asks before it waits.
   bool TakePostedQuit() { return FQuitPosted.exchange(false); }
   // Ends a wait in progress early; called from any thread.
@@ -148,6 +167,7 @@ protected:
 
 private:
   std::atomic<bool> FQuitPosted{false};
+  std::atomic<bool> FDisplayLost{false};
 };
 
 // The backend in use, or nullptr before one is installed. The application
@@ -158,5 +178,10 @@ TBackend* Backend();
 std::unique_ptr<TBackend> InstallBackend(std::unique_ptr<TBackend> Value);
 // True when a desktop (an X display) can be reached.
 bool DisplayAvailable();
+// Asks the desktop to bring a window of another process (Pid) to the front
+// and give it the focus (a program that runs once per user, started again).
+// Uses a connection of its own to the display named by DISPLAY. False when
+// there is no display or the process shows no window there.
+bool ActivateProcessWindow(long Pid);
 // A backend for this process: SDL on a desktop, else headless.
 std::unique_ptr<TBackend> CreateDefaultBackend();

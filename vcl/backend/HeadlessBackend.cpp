@@ -199,7 +199,7 @@ std::optional<TBackendEvent> THeadlessBackend::WaitEvent(int TimeoutMs) {
     return E;
   };
   for (;;) {
-    if (TakePostedQuit()) return Quit();
+    if (TakePostedQuit() || DisplayLost()) return Quit();
     if (FQueue.empty()) {
       if (TimeoutMs == 0) return std::nullopt;
       if (!OnIdle) throw EHeadlessStarved{};

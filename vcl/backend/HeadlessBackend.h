@@ -76,6 +76,9 @@ public:
   void CloseWindow(TWindowId Window);
   void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
   std::size_t Pending() const { return FQueue.size(); }
+  // The display goes away, as when the X server ends (see OnDisplayLost):
+  // the process ends.
+  void LoseDisplay() { EndWithDisplayLost("lost the display"); }
   // Advances the virtual clock.
   void Advance(std::uint64_t Milliseconds) { FNow += Milliseconds; }
   std::function<void()> OnIdle;

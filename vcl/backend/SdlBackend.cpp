@@ -5,14 +5,18 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "vcl/backend/Sound.h"
 #include "vcl/backend/X11Clipboard.h"
+#include "vcl/backend/X11Errors.h"
 
 int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
@@ -99,21 +103,42 @@ TSdlBackend::TSdlBackend(int Scale) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
     throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+  // SDL's connection is the one no route of ours names. SDL installed a
+  // handler for protocol errors that restores the screen's video mode (we
+  // never change it) and then lets Xlib end the process; ours takes its
+  // place. SDL's short-lived handlers around its own requests (shared-memory
+  // frames) keep working: they put back whatever they found. An error there
+  // would be a fault of ours or SDL's, so it is reported, and the program
+  // goes on.
+  FErrors = std::make_unique<TX11ErrorRoute>(
+      nullptr,
+      [](const TX11Error& E) {
+        std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n",
+                     program_invocation_short_name, E.Text.c_str(), E.Request, E.Minor, E.Resource);
+      },
+      [this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   SDL_StartTextInput();
   if (Scale == 0) Scale = DesktopScale(std::getenv("GDK_SCALE"), XResourceText());
   FScale = TDisplayScale(Scale);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  FClipboard = std::make_unique<TX11Clipboard>();
+  FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   FSound = std::make_unique<TSound>();
 }
 
 TSdlBackend::~TSdlBackend() {
   FSound.reset();
-  for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
+  if (!DisplayLost())
+    for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
   FWindows.clear();
   FClipboard.reset();
-  SDL_Quit();
+  FErrors.reset();
+  if (!DisplayLost()) SDL_Quit();
   if (FWakeFd >= 0) close(FWakeFd);
+}
+
+void TSdlBackend::ConnectionLost(const std::string& DisplayName) {
+  EndWithDisplayLost("lost the connection to the X display " + DisplayName +
+                     " (the X server ended or closed the connection); ending");
 }
 
 void TSdlBackend::Wake() {
@@ -128,6 +153,7 @@ SDL_Window* TSdlBackend::Find(TWindowId Window) const {
 }
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
+  if (DisplayLost()) return 0;
   const TRect B = FScale.ToDevice(Params.Bounds);
   SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()),
                                    std::max(1, B.Height()), SdlFlags(Params.Flags));
@@ -139,20 +165,23 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
 }
 
 void TSdlBackend::DestroyWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_DestroyWindow(W);
+  if (SDL_Window* W = Find(Window); W && !DisplayLost()) SDL_DestroyWindow(W);
   FWindows.erase(Window);
   FFlags.erase(Window);
 }
 
 void TSdlBackend::ShowWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_ShowWindow(W);
 }
 
 void TSdlBackend::HideWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_HideWindow(W);
 }
 
 void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& ClientBounds) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   const TRect Bounds = FScale.ToDevice(ClientBounds);
@@ -166,6 +195,7 @@ void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& ClientBounds) {
 }
 
 void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   const TWindowFlags Old = FFlags[Window];
@@ -179,10 +209,12 @@ void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
 }
 
 void TSdlBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_SetWindowTitle(W, Title.c_str());
 }
 
 void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W || Icon.Empty()) return;
   SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, Icon.Width(), Icon.Height(), 32, SDL_PIXELFORMAT_ABGR8888);
@@ -199,18 +231,22 @@ void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
 }
 
 void TSdlBackend::RaiseWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_RaiseWindow(W);
 }
 
 void TSdlBackend::MinimizeWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_MinimizeWindow(W);
 }
 
 void TSdlBackend::RestoreWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_RestoreWindow(W);
 }
 
 void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   SDL_Surface* S = SDL_GetWindowSurface(W);
@@ -268,7 +304,7 @@ int TSdlBackend::DisplayFd() {
 std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
   const Uint64 Deadline = TimeoutMs < 0 ? UINT64_MAX : SDL_GetTicks64() + static_cast<Uint64>(TimeoutMs);
   for (;;) {
-    if (TakePostedQuit()) {
+    if (TakePostedQuit() || DisplayLost()) {
       TBackendEvent Quit;
       Quit.Kind = TBackendEventKind::Quit;
       Quit.Time = SDL_GetTicks64();
@@ -292,7 +328,10 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
     const int Display = DisplayFd();
     if (Display >= 0) Fds[Count++] = pollfd{Display, POLLIN, 0};
     if (FClipboard && FClipboard->Valid()) Fds[Count++] = pollfd{FClipboard->Fd(), POLLIN, 0};
-    const int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    // Wake in time to end the clipboard transfers that were abandoned.
+    if (const int Pump = FClipboard ? FClipboard->PumpTimeout() : -1; Pump >= 0)
+      Slice = Slice < 0 ? Pump : std::min(Slice, Pump);
     poll(Fds, static_cast<nfds_t>(Count), Slice);
     if (FWakeFd >= 0 && (Fds[0].revents & POLLIN)) {
       std::uint64_t Wakes = 0;
@@ -381,9 +420,12 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
   }
 }
 
-void TSdlBackend::SetCapture(TWindowId Window) { SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE); }
+void TSdlBackend::SetCapture(TWindowId Window) {
+  if (!DisplayLost()) SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE);
+}
 
 TPoint TSdlBackend::CursorPos() {
+  if (DisplayLost()) return TPoint{};
   int X = 0, Y = 0;
   if (FWindows.empty() || !SdlQueryPointer(FWindows.begin()->second, X, Y)) SDL_GetGlobalMouseState(&X, &Y);
   return FScale.FromDevice(TPoint{X, Y});
@@ -391,7 +433,7 @@ TPoint TSdlBackend::CursorPos() {
 
 TRect TSdlBackend::ScreenRect() {
   SDL_Rect R{0, 0, 1024, 768};
-  SDL_GetDisplayBounds(0, &R);
+  if (!DisplayLost()) SDL_GetDisplayBounds(0, &R);
   return FScale.FromDevice(Bounds(R.x, R.y, R.w, R.h));
 }
 
@@ -416,5 +458,8 @@ void TSdlBackend::StopSound() { FSound->Stop(); }
 std::uint64_t TSdlBackend::Now() { return SDL_GetTicks64(); }
 
 void TSdlBackend::Shutdown() {
+  // The clipboard's own connection may outlive SDL's (a client killed by
+  // the window manager); the hand-over tries it and gives up at once when
+  // it is gone too.
   if (FClipboard) FClipboard->HandOver();
 }

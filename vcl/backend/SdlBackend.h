@@ -10,6 +10,7 @@
 
 struct SDL_Window;
 class TX11Clipboard;
+class TX11ErrorRoute;
 class TSound;
 
 class TSdlBackend : public TBackend {
@@ -50,10 +51,14 @@ protected:
 
 private:
   SDL_Window* Find(TWindowId Window) const;
+  void ConnectionLost(const std::string& DisplayName);
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
 
   TDisplayScale FScale;
+  // Made right after SDL starts and ended just before it stops: SDL's own
+  // connection to the display reports its errors and its end here.
+  std::unique_ptr<TX11ErrorRoute> FErrors;
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
   std::unique_ptr<TX11Clipboard> FClipboard;

@@ -179,7 +179,9 @@ public:
   ~TApplication() override;
 
   // Installs the backend (SDL on a desktop, headless otherwise) unless one is
-  // installed already.
+  // installed already, and answers the loss of its display (see
+  // TBackend::OnDisplayLost) by running every form's OnDestroy, with reports
+  // on the standard error stream, before the process ends.
   void Initialize();
 
   // Makes a form of class T owned by the application. Ref is set before the
@@ -194,7 +196,8 @@ public:
   TCustomForm* MainForm() const { return FMainForm; }
 
   // Shows the main form and handles events until it closes, then frees the
-  // forms (OnDestroy of each first).
+  // forms (OnDestroy of each first). After Terminate, even one made before
+  // Run, it only frees the forms.
   void Run();
   // Handles every pending event (input, timers, paints) and returns.
   void ProcessMessages();
@@ -203,6 +206,10 @@ public:
   // Ends Run's loop after the current event.
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // True once the session asked the program to end (a termination signal, a
+  // logout): from then on nothing may wait for the user, so message boxes
+  // report on the standard error stream instead.
+  bool EndRequested() const { return FEndRequested; }
   // Frees every form, OnDestroy first, last made first.
   void DestroyForms();
 
@@ -238,6 +245,7 @@ public:
 private:
   friend class TCustomForm;
   void FinishCreateForm(TCustomForm* Form);
+  void DisplayLost();
   void Dispatch(const TBackendEvent& Event);
   void FireTimers();
   void PaintForms();
@@ -251,6 +259,8 @@ private:
   TColor FHintColor = clInfoBk;
   TBitmap FIcon;
   bool FTerminated = false;
+  bool FEndRequested = false;
+  bool FWatchingDisplay = false;  // OnDisplayLost of the backend is ours
   bool FMinimized = false;
   std::vector<TCustomForm*> FMinimizedForms;
   TExceptionHook FExceptionHook;
