@@ -86,9 +86,9 @@ TEST(Scale, HeadlessDisplayMagnifiesFramesAndDividesPointerPositions) {
     int X, Y;              // in the window, form pixels
   } const Pointer[] = {{30, 60, 0, 0}, {32, 62, 0, 0}, {33, 62, 1, 0}, {41, 68, 3, 2}};
   for (const auto& P : Pointer) H.MouseMove(P.ScreenX, P.ScreenY);
-  H.MouseDown(pbLeft, 41, 68);
+  H.MouseDown(mbLeft, 41, 68);
   H.MouseMove(28, 58);  // held: still the window's, left of and above it
-  H.MouseUp(pbLeft, 28, 58);
+  H.MouseUp(mbLeft, 28, 58);
   for (const auto& P : Pointer) {
     const std::optional<TBackendEvent> E = H.WaitEvent(0);
     ASSERT_TRUE(E);

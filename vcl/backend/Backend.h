@@ -1,6 +1,6 @@
 // The backend: the few services of the desktop that the forms need. Native
 // windows that show pixel frames, input events, timers' clock, pointer
-// capture, the clipboard and sound. Everything above it is shared by both
+// capture, the screen's size and depth, the clipboard and sound. Everything above it is shared by both
 // implementations (SdlBackend for a real desktop, HeadlessBackend for tests
 // and screenshots).
 //
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/Input.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/graphics/Types.h"
@@ -38,11 +39,10 @@ struct TWindowParams {
   TRect Bounds;  // the client area on the screen
   TWindowFlags Flags;
   std::string Title;
+  // The window this one belongs to (a dialog's owner): the desktop keeps it
+  // above its owner and treats the two as one program's. 0: none.
+  TWindowId Owner = 0;
 };
-
-// Modifier and pointer-button state carried by input events.
-enum TInputStateItem { isShift, isAlt, isCtrl, isLeft, isRight, isMiddle };
-using TInputState = TSet<TInputStateItem>;
 
 enum class TBackendEventKind {
   MouseMove,
@@ -63,18 +63,16 @@ enum class TBackendEventKind {
   Quit,        // the session ends
 };
 
-enum TPointerButton { pbLeft, pbRight, pbMiddle };
-
 struct TBackendEvent {
   TBackendEventKind Kind = TBackendEventKind::MouseMove;
   TWindowId Window = 0;
   std::uint64_t Time = 0;        // the backend clock when the event happened
   int X = 0, Y = 0;              // pointer position in the window's client area
   int ScreenX = 0, ScreenY = 0;  // the same on the screen
-  TPointerButton Button = pbLeft;
+  TMouseButton Button = mbLeft;
   int WheelDelta = 0;            // positive away from the user
-  std::uint16_t Key = 0;         // virtual key code (VK_* of Controls.h, 'A'..'Z', '0'..'9')
-  TInputState State;             // modifiers and buttons held after the event (a press
+  std::uint16_t Key = 0;         // virtual key code (VK_*, 'A'..'Z', '0'..'9')
+  TShiftState State;             // modifiers and buttons held after the event (a press
                                  // includes its button, a release no longer does)
   std::string Text;
 };
@@ -86,11 +84,16 @@ public:
   // ---- Windows ----
   virtual TWindowId CreateWindow(const TWindowParams& Params) = 0;
   virtual void DestroyWindow(TWindowId Window) = 0;
+  // Maps the window with its whole state as last set (flags, owner, bounds):
+  // desktops forget a window's state when it is hidden, so every show gives
+  // it again.
   virtual void ShowWindow(TWindowId Window) = 0;
   virtual void HideWindow(TWindowId Window) = 0;
   // Moves and sizes the client area (screen coordinates).
   virtual void SetWindowBounds(TWindowId Window, const TRect& Bounds) = 0;
   virtual void SetWindowFlags(TWindowId Window, TWindowFlags Flags) = 0;
+  // Makes the window belong to Owner (0: to none); see TWindowParams::Owner.
+  virtual void SetWindowOwner(TWindowId Window, TWindowId Owner) = 0;
   virtual void SetWindowTitle(TWindowId Window, const std::string& Title) = 0;
   virtual void SetWindowIcon(TWindowId Window, const TBitmap& Icon) = 0;
   // Brings the window to the front and gives it the keyboard.
@@ -113,6 +116,12 @@ public:
   // Scale.h). Everything above the backend works in unmagnified pixels:
   // window bounds, pointer positions, CursorPos and ScreenRect included.
   virtual int Scale() const { return 1; }
+  // The part of the screen that windows may take: the screen less the
+  // desktop's panels and docks.
+  virtual TRect WorkArea() { return ScreenRect(); }
+  // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
+  // a true-colour one.
+  virtual int ScreenBitsPerPixel() = 0;
 
   // ---- Clipboard ----
   virtual void SetClipboardText(const std::string& Text) = 0;

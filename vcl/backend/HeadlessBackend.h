@@ -33,6 +33,7 @@ public:
   void HideWindow(TWindowId Window) override;
   void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
   void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowOwner(TWindowId Window, TWindowId Owner) override;
   void SetWindowTitle(TWindowId Window, const std::string& Title) override;
   void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
   void RaiseWindow(TWindowId Window) override;
@@ -47,6 +48,12 @@ public:
   TPoint CursorPos() override { return FScale.FromDevice(FCursor); }
   TRect ScreenRect() override { return FScale.FromDevice(Rect(0, 0, FScreenWidth, FScreenHeight)); }
   int Scale() const override { return FScale.Factor(); }
+  // The whole screen unless a test poses as a desktop with panels.
+  TRect WorkArea() override { return FWorkArea.IsEmpty() ? ScreenRect() : FScale.FromDevice(FWorkArea); }
+  void SetWorkArea(const TRect& Area) { FWorkArea = Area; }  // device pixels
+  // 32 unless a test poses as another display.
+  int ScreenBitsPerPixel() override { return FScreenBits; }
+  void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   std::string ClipboardText() override { return FClipboard; }
   bool PlaySoundFile(const std::string& FileName) override;
@@ -60,18 +67,18 @@ public:
   // window under the point; the coordinates in it are found when the event
   // is taken from the queue, as a display server would.
   void MouseMove(int ScreenX, int ScreenY);
-  void MouseDown(TPointerButton Button, int ScreenX, int ScreenY);
-  void MouseUp(TPointerButton Button, int ScreenX, int ScreenY);
+  void MouseDown(TMouseButton Button, int ScreenX, int ScreenY);
+  void MouseUp(TMouseButton Button, int ScreenX, int ScreenY);
   void MouseWheel(int Delta, int ScreenX, int ScreenY);
   // Press and release at one point.
-  void Click(int ScreenX, int ScreenY, TPointerButton Button = pbLeft);
+  void Click(int ScreenX, int ScreenY, TMouseButton Button = mbLeft);
   // Keys go to the focused window (the one last shown or raised).
   void KeyDown(std::uint16_t Key);
   void KeyUp(std::uint16_t Key);
   void KeyStroke(std::uint16_t Key);
   void TypeText(const std::string& Text);
   // Modifiers held for the events queued from now on.
-  void SetModifiers(TInputState Modifiers) { FModifiers = Modifiers; }
+  void SetModifiers(TShiftState Modifiers) { FModifiers = Modifiers; }
   // The desktop asks the window to close.
   void CloseWindow(TWindowId Window);
   void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
@@ -88,6 +95,7 @@ public:
     TWindowParams Params;  // Bounds in device pixels
     bool Visible = false;
     bool Minimized = false;
+    std::vector<TWindowParams> Shows;  // the state the window was mapped with, each time
     TBitmap Frame;       // the pixels last presented, magnified by the scale
     int PresentCount = 0;
     TRect LastDirty;
@@ -103,10 +111,12 @@ public:
 private:
   TWindowState* Find(TWindowId Window);
   TWindowId WindowAt(TPoint P) const;
-  void QueuePointer(TBackendEventKind Kind, TPointerButton Button, int X, int Y);
-  TInputState ButtonState() const;
+  void QueuePointer(TBackendEventKind Kind, TMouseButton Button, int X, int Y);
+  TShiftState ButtonState() const;
 
   int FScreenWidth, FScreenHeight;  // device pixels
+  int FScreenBits = 32;
+  TRect FWorkArea;  // device pixels
   TDisplayScale FScale;
   std::map<TWindowId, TWindowState> FWindows;
   std::vector<TWindowId> FStack;  // bottom to top
@@ -116,8 +126,8 @@ private:
   TWindowId FGrab = 0;  // the window a held button was pressed in
   TPoint FCursor;  // device pixels
   std::deque<TBackendEvent> FQueue;
-  TInputState FModifiers;
-  TInputState FScriptButtons;  // buttons held by the queued script
+  TShiftState FModifiers;
+  TShiftState FScriptButtons;  // buttons held by the queued script
   std::uint64_t FNow = 0;
   std::string FClipboard;
   std::string FLastSound;

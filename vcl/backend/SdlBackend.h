@@ -27,6 +27,7 @@ public:
   void HideWindow(TWindowId Window) override;
   void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
   void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowOwner(TWindowId Window, TWindowId Owner) override;
   void SetWindowTitle(TWindowId Window, const std::string& Title) override;
   void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
   void RaiseWindow(TWindowId Window) override;
@@ -38,6 +39,8 @@ public:
   TPoint CursorPos() override;
   TRect ScreenRect() override;
   int Scale() const override { return FScale.Factor(); }
+  TRect WorkArea() override;
+  int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
@@ -61,9 +64,12 @@ private:
   std::unique_ptr<TX11ErrorRoute> FErrors;
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
+  std::map<TWindowId, TWindowId> FOwners;
+  std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSound> FSound;
   std::string FLocalClipboard;  // when no X connection of our own could be made
   int FDisplayFd = -1;
+  int FScreenBits = 0;
   int FWakeFd = -1;  // an eventfd in the wait's poll set, written by Wake
 };

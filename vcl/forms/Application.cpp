@@ -60,12 +60,20 @@ void TApplication::RemoveForm(TCustomForm* Form) {
   FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
   FMinimizedForms.erase(std::remove(FMinimizedForms.begin(), FMinimizedForms.end(), Form), FMinimizedForms.end());
   if (FMainForm == Form) FMainForm = nullptr;
+  for (TCustomForm* F : FForms)
+    if (F->FOwnerForm == Form) F->FOwnerForm = nullptr;
 }
 
 TCustomForm* TApplication::FindForm(TWindowId Window) const {
   if (Window == 0) return nullptr;
   for (TCustomForm* F : FForms)
     if (F->WindowId() == Window) return F;
+  return nullptr;
+}
+
+TCustomForm* TApplication::ModalForm() const {
+  for (auto It = FForms.rbegin(); It != FForms.rend(); ++It)
+    if ((*It)->FModal && (*It)->FVisible && (*It)->FWindowEnabled) return *It;
   return nullptr;
 }
 

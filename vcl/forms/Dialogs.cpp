@@ -56,7 +56,7 @@ TModalResult ModalResultOf(TMsgDlgBtn Button) {
 TMessageForm::TMessageForm(TComponent* AOwner, const std::string& Message, TMsgDlgButtons Buttons)
     : TForm(AOwner), FLines(BreakLines(Message)) {
   SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
+  SetPosition(poOwnerFormCenter);  // where the user looks: over the window it answers
   SetColor(clBtnFace);
   SetCaption(Application ? Application->Title() : std::string());
   TBitmap Scratch(1, 1);

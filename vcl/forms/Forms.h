@@ -19,7 +19,9 @@
 class TTimer;
 
 enum TFormStyle { fsNormal, fsStayOnTop };
-enum TPosition { poDesigned, poScreenCenter };
+// poOwnerFormCenter centres the form on the window it belongs to (see
+// OwnerForm) every time it is shown, on the screen when it belongs to none.
+enum TPosition { poDesigned, poScreenCenter, poOwnerFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
@@ -53,6 +55,11 @@ public:
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Value);
   bool Active() const { return FActive; }
+  // The form this one's window belongs to while it is shown: chosen at each
+  // show, the main form for the program's other windows, the form the user
+  // worked in for a modal one. The desktop keeps the window above it, and a
+  // window that belongs to a stay-on-top one stays on top too.
+  TCustomForm* OwnerForm() const { return FOwnerForm; }
 
   // ---- Showing and closing ----
   void SetVisible(bool Value) override;
@@ -125,6 +132,9 @@ public:
 protected:
   virtual void DoShow();
   virtual void DoHide();
+  // A key that the focused control left alone (Enter, Escape...): true when
+  // the form took it. Tab and the accelerators come after it.
+  virtual bool DialogKey(std::uint16_t Key, TShiftState Shift);
   // Moves the window with the pointer until the left button is released.
   void MoveLoop();
 
@@ -136,6 +146,11 @@ private:
   void SelectFirst();
   void SetActive(bool Value);
   void ShowPopupMenu(TPoint P);
+  TCustomForm* ChooseOwnerForm() const;
+  void BringModalToFront();
+  bool OwnedBy(const TCustomForm* Form) const;
+  void PlaceForShow();
+  void KeepInWorkArea();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
@@ -148,6 +163,7 @@ private:
   bool FCreated = false;    // OnCreate ran
   bool FDestroyed = false;  // OnDestroy ran
   bool FPlaced = false;     // Position applied at the first show
+  TCustomForm* FOwnerForm = nullptr;
   bool FWindowEnabled = true;
   bool FMinimized = false;
   bool FPainting = false;
@@ -160,7 +176,7 @@ private:
   // Double-click detection on this window.
   std::uint64_t FLastClickTime = 0;
   TPoint FLastClickPos;
-  TPointerButton FLastClickButton = pbLeft;
+  TMouseButton FLastClickButton = mbLeft;
   bool FLastClickValid = false;
 };
 
@@ -241,6 +257,9 @@ public:
   // The forms, in creation order (created by CreateForm or by code).
   const std::vector<TCustomForm*>& Forms() const { return FForms; }
   TCustomForm* FindForm(TWindowId Window) const;
+  // The modal form that takes input now (the innermost modal run's), or
+  // nullptr.
+  TCustomForm* ModalForm() const;
 
 private:
   friend class TCustomForm;
