@@ -141,7 +141,7 @@ TEST_F(ProgramTest, DragHintAndMessageBoxFollowTheScale) {
   auto Box = std::make_shared<std::unique_ptr<TMessageForm>>();
   Run({[&, Before] {
          *Before = Position(Form1);
-         // Out of the way of the message box in the screen's centre.
+         // A drag by the title strip moves the window by the forms' pixels.
          Drag(Form1->DfGradient1, 150, 10, 300, 201);
        },
        [&, Before] {
@@ -162,12 +162,15 @@ TEST_F(ProgramTest, DragHintAndMessageBoxFollowTheScale) {
          EXPECT_EQ(Position(Hint), Point(Pointer.X, Pointer.Y + 20));
          EXPECT_TRUE(ShowsFrameMagnified(H, Hint));
 
-         // A message box is centred on the screen, and its button takes a
-         // click where it shows.
+         // A message box is centred on the window it answers, in the forms'
+         // pixels, and its button takes a click where it shows.
          *Box = std::make_unique<TMessageForm>(nullptr, "Scaled");
          TMessageForm* B = Box->get();
          B->Show();
-         EXPECT_EQ(Position(B), Point((1024 - B->Width()) / 2, (768 - B->Height()) / 2));
+         ASSERT_EQ(B->OwnerForm(), Form1);
+         const TRect O = Form1->BoundsRect();
+         EXPECT_EQ(Position(B), Point(O.Left + (O.Width() - B->Width()) / 2, O.Top + (O.Height() - B->Height()) / 2));
+         EXPECT_EQ(H->Window(B->WindowId())->Params.Bounds, Scale.ToDevice(B->BoundsRect()));
          EXPECT_TRUE(ShowsFrameMagnified(H, B));
          const TPoint P = DevicePoint(B, B->ButtonRect().Left, B->ButtonRect().Top);
          H->Click(P.X, P.Y);
