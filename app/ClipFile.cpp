@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <utility>
 
 #include "vcl/core/Classes.h"
@@ -29,14 +32,18 @@ std::string ProgramDirectory() {
 std::optional<std::string> Find(const std::string& Directory, const std::string& Name) {
   std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Directory.c_str()), closedir);
   if (!Dir) return std::nullopt;
-  std::vector<std::string> Matches;
+  std::vector<std::string> Files, Others;
   while (dirent* Entry = readdir(Dir.get())) {
     if (!SameText(Entry->d_name, Name)) continue;
-    // A directory of that name is no clip file (a link to a file is).
+    // A directory of that name is no clip file (a link to a file is); a
+    // regular file goes before anything else of that name (a pipe, a device),
+    // which is found only to be refused when it is read.
     struct stat Info {};
-    if (stat((Directory + Entry->d_name).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) continue;
-    Matches.emplace_back(Entry->d_name);
+    const bool Known = stat((Directory + Entry->d_name).c_str(), &Info) == 0;
+    if (Known && S_ISDIR(Info.st_mode)) continue;
+    (Known && S_ISREG(Info.st_mode) ? Files : Others).emplace_back(Entry->d_name);
   }
+  const std::vector<std::string>& Matches = Files.empty() ? Others : Files;
   if (Matches.empty()) return std::nullopt;
   return Directory + *std::min_element(Matches.begin(), Matches.end());
 }
@@ -56,15 +63,20 @@ std::vector<std::string> Split(std::string_view Text) {
 }
 
 std::string ReadAll(const std::string& Path) {
-  const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a pipe would block the open for ever and a
+  // device is never touched. Looked at first, and again once open (without
+  // waiting), in case the name was given to something else meanwhile.
+  struct stat Before {};
+  if (stat(Path.c_str(), &Before) == 0 && !S_ISREG(Before.st_mode)) throw Exception("Cannot open file " + Path);
+  const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (File < 0) throw Exception("Cannot open file " + Path);
   TScopeGuard Close([File] { close(File); });
   // Room for the size the file has and one byte more, so that the read
   // after the last one sees the end without growing the buffer; a file that
   // grows or reports no size grows it.
   struct stat Info {};
-  const std::size_t Expected =
-      fstat(File, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
+  if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) throw Exception("Cannot open file " + Path);
+  const std::size_t Expected = static_cast<std::size_t>(Info.st_size);
   std::string Text(Expected + 1, '\0');
   std::size_t Size = 0;
   for (;;) {
@@ -79,29 +91,97 @@ std::string ReadAll(const std::string& Path) {
   return Text;
 }
 
-void WriteAll(const std::string& Path, const std::string& Contents) {
-  // A link to the clip file stays a link: the file it names is replaced.
-  std::string Target = Path;
+int TFileOps::MakeTemp(char* Template) { return mkostemp(Template, O_CLOEXEC); }
+ssize_t TFileOps::Write(int Fd, const void* Data, std::size_t Size) { return write(Fd, Data, Size); }
+int TFileOps::Sync(int Fd) { return fsync(Fd); }
+int TFileOps::Close(int Fd) { return close(Fd); }
+int TFileOps::Rename(const char* From, const char* To) { return std::rename(From, To); }
+int TFileOps::Link(const char* From, const char* To) { return linkat(AT_FDCWD, From, AT_FDCWD, To, AT_SYMLINK_FOLLOW); }
+
+TFileOps& TFileOps::System() {
+  static TFileOps Ops;
+  return Ops;
+}
+
+namespace {
+
+bool InGroup(gid_t Group) {
+  if (Group == getegid()) return true;
+  const int N = getgroups(0, nullptr);
+  if (N <= 0) return false;
+  std::vector<gid_t> Groups(static_cast<std::size_t>(N));
+  const int Got = getgroups(N, Groups.data());
+  return Got > 0 && std::find(Groups.begin(), Groups.begin() + Got, Group) != Groups.begin() + Got;
+}
+
+// The write permission that Info's bits give this user. Root, whom the
+// system lets write anything, is held to the bits too: a file that nobody
+// may write is read-only for everybody, as the user meant it.
+bool BitsAllowWriting(const struct stat& Info) {
+  const uid_t User = geteuid();
+  if (User == 0) return (Info.st_mode & 0222) != 0;
+  if (Info.st_uid == User) return (Info.st_mode & S_IWUSR) != 0;
+  if (InGroup(Info.st_gid)) return (Info.st_mode & S_IWGRP) != 0;
+  return (Info.st_mode & S_IWOTH) != 0;
+}
+
+std::string DirectoryOf(const std::string& Path) {
+  const std::size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? "./" : Path.substr(0, Slash + 1);
+}
+
+// Whether the file at Target (missing or not) may be replaced by a new one
+// in its directory.
+bool MayReplace(const std::string& Target) {
+  const std::string Directory = DirectoryOf(Target);
+  struct stat Dir {};
+  if (stat(Directory.c_str(), &Dir) != 0 || !WritableDirectory(Directory)) return false;
+  struct stat File {};
+  if (lstat(Target.c_str(), &File) != 0) return errno == ENOENT;
+  if (!S_ISREG(File.st_mode) || !BitsAllowWriting(File)) return false;
+  // In a sticky directory only the owner of an entry or of the directory
+  // may replace it; root is kept to the same rule, so that it never takes
+  // over another user's file there.
+  const uid_t User = geteuid();
+  if ((Dir.st_mode & S_ISVTX) && File.st_uid != User && Dir.st_uid != User) return false;
+  return faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Resolves a link to the clip file, so that the link stays and the file it
+// names is replaced.
+std::string LinkTarget(const std::string& Path) {
   struct stat Link {};
   if (lstat(Path.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
     std::unique_ptr<char, void (*)(void*)> Real(realpath(Path.c_str(), nullptr), std::free);
-    if (Real) Target = Real.get();
+    if (Real) return Real.get();
   }
-  const std::string Temp = Target + ".tmp-XXXXXX";
-  std::vector<char> Name(Temp.begin(), Temp.end());
-  Name.push_back('\0');
-  int File = mkstemp(Name.data());
-  if (File < 0) throw Exception("Cannot create file " + Path);
+  return Path;
+}
+
+char RandomNameChar(std::mt19937& Random) {
+  static constexpr char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  return Chars[std::uniform_int_distribution<std::size_t>(0, sizeof Chars - 2)(Random)];
+}
+
+void WriteTarget(const std::string& Target, const std::string& Contents, TFileOps& Ops) {
+  if (!MayReplace(Target)) throw std::runtime_error("not writable");
+  std::string Name = Target + ".tmp-XXXXXX";
+  int File = Ops.MakeTemp(Name.data());
+  if (File < 0) throw std::runtime_error("no temporary file");
   // Closed here unless the steps below closed it already.
   TScopeGuard Close([&File] {
     if (File >= 0) close(File);
   });
-  // Keep the permissions of the file being replaced.
+  // The new file takes the old one's permissions, and its owner and group
+  // where the system allows (root saving a user's file leaves it the user's).
   struct stat Old {};
-  const mode_t Mode = stat(Target.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : 0644;
-  bool Ok = fchmod(File, Mode) == 0;
+  const bool HadOld = stat(Target.c_str(), &Old) == 0;
+  bool Ok = fchmod(File, HadOld ? (Old.st_mode & 07777) : 0644) == 0;
+  if (HadOld && fchown(File, Old.st_uid, Old.st_gid) != 0) {
+    // Not allowed (another user's group): the file is ours, as any new one.
+  }
   for (std::size_t Done = 0; Ok && Done < Contents.size();) {
-    ssize_t N = write(File, Contents.data() + Done, Contents.size() - Done);
+    const ssize_t N = Ops.Write(File, Contents.data() + Done, Contents.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0)
       Ok = false;
@@ -110,18 +190,69 @@ void WriteAll(const std::string& Path, const std::string& Contents) {
   }
   // On the disk before it takes the old file's place, so that a crash leaves
   // either the old clips or the new ones.
-  Ok = Ok && fsync(File) == 0;
-  Ok = close(std::exchange(File, -1)) == 0 && Ok;
-  if (!Ok || std::rename(Name.data(), Target.c_str()) != 0) {
-    unlink(Name.data());
-    throw Exception("Cannot create file " + Path);
+  Ok = Ok && Ops.Sync(File) == 0;
+  Ok = Ops.Close(std::exchange(File, -1)) == 0 && Ok;
+  if (!Ok || Ops.Rename(Name.c_str(), Target.c_str()) != 0) {
+    unlink(Name.c_str());
+    throw std::runtime_error("not written");
   }
   // The new name itself on the disk; a failure here loses nothing written.
-  const std::string Directory = Target.substr(0, Target.rfind('/') + 1);
-  const int Dir = open(Directory.empty() ? "." : Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int Dir = open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Dir < 0) return;
-  TScopeGuard CloseDir([Dir] { close(Dir); });
   fsync(Dir);
+  close(Dir);
+}
+
+}  // namespace
+
+bool WritableDirectory(const std::string& Directory) {
+  struct stat Info {};
+  if (stat(Directory.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || !BitsAllowWriting(Info)) return false;
+  return faccessat(AT_FDCWD, Directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool IsTemporaryOf(const std::string& FileName, const std::string& Name) {
+  const std::string Suffix = ".tmp-";
+  if (FileName.size() != Name.size() + Suffix.size() + 6) return false;
+  if (!SameText(FileName.substr(0, Name.size()), Name) || FileName.compare(Name.size(), Suffix.size(), Suffix) != 0)
+    return false;
+  return std::all_of(FileName.end() - 6, FileName.end(),
+                     [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; });
+}
+
+void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops) {
+  try {
+    WriteTarget(LinkTarget(Path), Contents, Ops);
+  } catch (const std::exception&) {
+    throw Exception("Cannot create file " + Path);
+  }
+}
+
+std::string KeepBackup(const std::string& Path, TFileOps& Ops) {
+  const std::string Backup = Path + ".bak";
+  // A second name for the old file, moved over the older backup: the old
+  // clips are never in a half-made backup, and no byte of them is read
+  // (a file that could not be read is kept as well).
+  std::mt19937 Random(std::random_device{}());
+  for (int Try = 0; Try < 100; ++Try) {
+    std::string Temp = Path + ".tmp-";
+    for (int I = 0; I < 6; ++I) Temp += RandomNameChar(Random);
+    if (Ops.Link(Path.c_str(), Temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (Ops.Rename(Temp.c_str(), Backup.c_str()) == 0) return Backup;
+    unlink(Temp.c_str());
+    break;
+  }
+  // No second name here (a file system without links, a file of another
+  // user): a copy.
+  try {
+    WriteAll(Backup, ReadAll(Path), Ops);
+    return Backup;
+  } catch (const std::exception&) {
+    throw Exception("Cannot create file " + Path);
+  }
 }
 
 }  // namespace ClipFile

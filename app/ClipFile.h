@@ -11,6 +11,9 @@
 // "Varnoth.Man".
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +44,16 @@ std::string Join(std::size_t Count, TGet&& Get) {
   }
   return Text;
 }
+// The same into Text, replacing its contents but keeping its memory, so
+// that a buffer filled again costs no fresh pages.
+template <class TGet>
+void JoinInto(std::string& Text, std::size_t Count, TGet&& Get) {
+  Text.clear();
+  for (std::size_t I = 0; I < Count; ++I) {
+    Text += Get(I);
+    Text += "\r\n";
+  }
+}
 inline std::string Join(const std::vector<std::string>& Clips) {
   return Join(Clips.size(), [&](std::size_t I) -> const std::string& { return Clips[I]; });
 }
@@ -49,10 +62,46 @@ inline std::string Join(const std::vector<std::string>& Clips) {
 // cannot be opened or read.
 std::string ReadAll(const std::string& Path);
 
+// The calls through which the clip file and its companions are written, so
+// that tests can make any one of them fail. Each behaves as its POSIX
+// namesake and sets errno on failure.
+class TFileOps {
+ public:
+  virtual ~TFileOps() = default;
+  virtual int MakeTemp(char* Template);  // mkstemp
+  virtual ssize_t Write(int Fd, const void* Data, std::size_t Size);
+  virtual int Sync(int Fd);
+  virtual int Close(int Fd);
+  virtual int Rename(const char* From, const char* To);
+  virtual int Link(const char* From, const char* To);  // follows a link in From
+  // The calls as the system makes them.
+  static TFileOps& System();
+};
+
 // Writes Contents to Path without ever leaving a half-written file: a
-// temporary file in the same directory is written, flushed and renamed over
-// Path. Throws Exception("Cannot create file <Path>") on any failure, leaving
-// the old file as it was.
-void WriteAll(const std::string& Path, const std::string& Contents);
+// temporary file in the same directory (named Path's file followed by
+// ".tmp-" and six characters) is written, flushed and renamed over Path.
+//
+// Refuses, as a read-only file is refused, to replace what this user may
+// not write by its permission bits, root included: a file without write
+// permission, a directory without it, an entry of a sticky directory that
+// belongs to somebody else, and anything that is not a regular file.
+//
+// Throws Exception("Cannot create file <Path>") on any failure, leaving the
+// old file as it was.
+void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops = TFileOps::System());
+
+// Keeps the file at Path as Path + ".bak" (replacing an older backup), Path
+// itself untouched. Returns the backup's path. Throws
+// Exception("Cannot create file <Path>") when no backup could be made.
+std::string KeepBackup(const std::string& Path, TFileOps& Ops = TFileOps::System());
+
+// Whether this user may create files in Directory by its permission bits
+// (root included) and by the system's own verdict (a read-only mount).
+bool WritableDirectory(const std::string& Directory);
+
+// The name pattern of the temporaries of WriteAll: Name + ".tmp-" and six
+// letters or digits.
+bool IsTemporaryOf(const std::string& FileName, const std::string& Name);
 
 }  // namespace ClipFile

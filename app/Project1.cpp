@@ -1,13 +1,19 @@
 // The entry routine of Pellox.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/ClipFile.h"
+#include "app/ClipLock.h"
+#include "app/ClipPaths.h"
 #include "app/Program.h"
 #include "app/TerminationSignals.h"
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/backend/Scale.h"
 #include "vcl/backend/SdlBackend.h"
 #include "vcl/forms/Forms.h"
 
@@ -17,28 +23,36 @@
 
 namespace {
 
-void PrintHelp() {
+void PrintHelp(const std::string& ClipFile) {
   std::printf(
-      "Usage: pellox [OPTION]\n"
+      "Usage: pellox [OPTION]...\n"
       "Keeps a list of one-line text clips and puts any of them on the clipboard.\n"
       "\n"
+      "  --clips FILE      keep the clips in FILE\n"
+      "  --scale N         magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
+      "                    else the desktop's GDK_SCALE or Xft.dpi, else 1)\n"
       "  --screenshot DIR  render every window into DIR as 24-bit BMP files and exit\n"
+      "                    (magnified only with --scale)\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
-      "The clips are kept in the file Varnoth.Man beside the program.\n");
+      "The clips are kept in the file named by --clips, else by the environment\n"
+      "variable PELLOX_CLIPS, else in Varnoth.Man beside the program when its\n"
+      "directory is writable, else in $XDG_DATA_HOME/pellox/Varnoth.Man.\n"
+      "Clip file in use: %s\n",
+      ClipFile.c_str());
 }
 
-// Renders the windows as they look just after start, without a display and
-// without writing the clip file.
-int Screenshot(const std::string& Directory) {
+// Renders the windows as they look just after start, magnified by Scale,
+// without a display and without writing the clip file.
+int Screenshot(const std::string& Directory, int Scale) {
   InstallBackend(std::make_unique<THeadlessBackend>());
   TForm1::SaveOnDestroy = false;
   InitializeProgram(false);
   CreateProgramForms();
   int Result = 0;
   try {
-    SaveScreenshots(Directory);
+    SaveScreenshots(Directory, Scale);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n", E.what());
     Result = 1;
@@ -54,29 +68,68 @@ int main(int argc, char** argv) {
   // every thread blocks the termination signals and only ours takes them.
   TTerminationSignals Signals;
   RegisterProgramClasses();
+  bool Help = false;
+  int Scale = 0;  // 0: not given
+  std::optional<std::string> ScreenshotDir, ClipsOption;
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
-      PrintHelp();
-      return 0;
-    }
-    if (std::strcmp(argv[I], "--version") == 0) {
+      Help = true;
+    } else if (std::strcmp(argv[I], "--version") == 0) {
       std::printf("pellox %s\n", PELLOX_VERSION);
       return 0;
-    }
-    if (std::strcmp(argv[I], "--screenshot") == 0) {
+    } else if (std::strcmp(argv[I], "--screenshot") == 0 || std::strcmp(argv[I], "--clips") == 0) {
+      const bool Screenshot = argv[I][2] == 's';
       if (I + 1 >= argc) {
-        std::fprintf(stderr, "pellox: --screenshot needs a directory\n");
+        std::fprintf(stderr, "pellox: %s needs a %s\n", argv[I], Screenshot ? "directory" : "file");
         return 2;
       }
-      return Screenshot(argv[I + 1]);
+      (Screenshot ? ScreenshotDir : ClipsOption) = argv[++I];
+    } else if (std::strcmp(argv[I], "--scale") == 0) {
+      Scale = I + 1 < argc ? ParseScale(argv[++I]) : 0;
+      if (Scale == 0) {
+        std::fprintf(stderr, "pellox: --scale needs a whole number from 1 to %d\n", MaxScale);
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
+      return 2;
     }
-    std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
+  }
+  try {
+    TForm1::ClipPlace = ChooseClipPlace(ClipsOption, ProcessEnvironment(), ClipFile::ProgramDirectory());
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "pellox: %s\n", E.what());
     return 2;
   }
+  if (Help) {
+    PrintHelp(TForm1::ClipPlace.Path());
+    return 0;
+  }
+  // Screenshots are the windows' own pixels unless a scale is asked for.
+  if (ScreenshotDir) return Screenshot(*ScreenshotDir, Scale ? Scale : 1);
+
+  // One program per clip file: a second start brings the first one's window
+  // to the front and leaves the file to it. Held until the program ends,
+  // after the clips are saved.
+  const TClipLock Lock(TForm1::ClipPlace);
+  if (Lock.State() == TClipLock::lsBusy) {
+    if (!ActivateProcessWindow(Lock.Holder()))
+      std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", TForm1::ClipPlace.Path().c_str());
+    return 0;
+  }
+  TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
+
+  if (Scale == 0)
+    if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env) {
+      Scale = ParseScale(Env);
+      if (Scale == 0)
+        std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
+    }
 
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
-    InstallBackend(std::make_unique<TSdlBackend>());
+    // Without a scale given, the desktop's.
+    InstallBackend(std::make_unique<TSdlBackend>(Scale));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n(without a display, 'pellox --screenshot DIR' renders the windows)\n", E.what());
     return 1;

@@ -1,6 +1,11 @@
 #include "app/Unit1.h"
 
+#include <sys/stat.h>
+
 #include "app/ClipFile.h"
+#include "app/ClipLock.h"
+#include "app/ClipSave.h"
+#include "app/Session.h"
 #include "app/Unit2.h"
 #include "app/Unit4.h"
 #include "controls/gradient/Backgnd.h"
@@ -13,14 +18,10 @@
 #include "vcl/forms/Dialogs.h"
 
 TForm1* Form1 = nullptr;
-std::string TForm1::ClipDirectory;
+TClipPlace TForm1::ClipPlace;
 bool TForm1::SaveOnDestroy = true;
 
 namespace {
-// The clip file is looked for as "Varnoth.MAN" and written as "Varnoth.Man";
-// names are matched without regard to case, so both are the same file.
-constexpr const char* ReadName = "Varnoth.MAN";
-constexpr const char* WriteName = "Varnoth.Man";
 constexpr TColor OrangeHints = 0x80FF;
 constexpr int RolledHeight = 19;
 constexpr int FullHeight = 235;
@@ -64,11 +65,12 @@ const TClassInfo& TForm1::StaticClassInfo() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
-void TForm1::ReadClips(const std::string& Path) {
+bool TForm1::ReadClips(const std::string& Path) {
   // The file is read whole before the list changes, so a file that cannot be
   // read leaves the list as it was. A list that refuses a line keeps what was
   // added before it; the exception reports the rest as lost.
-  const std::vector<std::string> Clips = ClipFile::Split(ClipFile::ReadAll(Path));
+  const std::string Text = ClipFile::ReadAll(Path);
+  const std::vector<std::string> Clips = ClipFile::Split(Text);
   TStrings* Items = List->Items();
   Items->BeginUpdate();
   try {
@@ -79,21 +81,84 @@ void TForm1::ReadClips(const std::string& Path) {
     throw;
   }
   Items->EndUpdate();
+  // A NUL byte ends the text: whatever follows it was not taken in.
+  return Text.find('\0') == std::string::npos;
+}
+
+void TForm1::ReadClipFile(const std::string& Path) {
+  // Unreadable, out of memory, the list full: the exception leaves it false.
+  FClipFileWhole = false;
+  FClipFileWhole = ReadClips(Path);
+}
+
+std::string TForm1::ListContents() const {
+  const TListItemStore& Store = List->Store();
+  return ClipFile::Join(static_cast<std::size_t>(Store.Count()),
+                        [&](std::size_t I) -> const std::string& { return Store.Get(static_cast<int>(I)); });
+}
+
+void TForm1::ListChanged() {
+  if (FSession) FSession->Changed();
 }
 
 void TForm1::FormCreate(TObject*) {
   Application->SetHintColor(OrangeHints);
-  if (ClipDirectory.empty()) ClipDirectory = ClipFile::ProgramDirectory();
-  if (auto Path = ClipFile::Find(ClipDirectory, ReadName)) ReadClips(*Path);
+  if (ClipPlace.Directory.empty())
+    ClipPlace = ChooseClipPlace(std::nullopt, ProcessEnvironment(), ClipFile::ProgramDirectory());
+  // Only the holder of the clip file's lock keeps a session and clears what
+  // an interrupted save of its own left behind.
+  if (ClipPlace.Exclusive) {
+    RemoveStaleTemporaries(ClipPlace);
+    if (const std::string Session = SessionPath(ClipPlace); !Session.empty())
+      FSession = new TSessionKeeper(this, Session, [this](std::string& Contents) {
+        const TListItemStore& Store = List->Store();
+        ClipFile::JoinInto(Contents, static_cast<std::size_t>(Store.Count()),
+                           [&](std::size_t I) -> const std::string& { return Store.Get(static_cast<int>(I)); });
+      });
+  }
+  // A file that cannot be read is reported here, and the start goes on.
+  if (auto Path = ClipFile::Find(ClipPlace.Directory, ClipPlace.Name))
+    Application->Protect([&] { ReadClipFile(*Path); });
+  OfferUnfinishedSession();
+}
+
+void TForm1::OfferUnfinishedSession() {
+  if (!FSession) return;
+  const std::string& Session = FSession->Path();
+  struct stat Info {};
+  if (lstat(Session.c_str(), &Info) != 0) return;
+  std::size_t Count = 0;
+  const bool Readable = Application->Protect([&] { Count = ClipFile::Split(ClipFile::ReadAll(Session)).size(); });
+  // Older than the clip file (the end was cut short after the clip file was
+  // written) or unreadable: nothing to offer; kept aside all the same, since
+  // the next snapshot would replace it.
+  if (!Readable || !IsUnfinishedSession(Session, ClipPlace.Path())) {
+    SetSessionAside(Session);
+    return;
+  }
+  const std::string Question = "Pellox did not end properly last time. Restore the " + std::to_string(Count) +
+                               " clips it had then?";
+  bool Whole = false;
+  if (MessageDlg(Question, {mbYes, mbNo}) == mrYes) Application->Protect([&] { Whole = ReadClips(Session); });
+  // Declined, or not all taken in: kept under a dated name, never offered
+  // again. Taken in whole, it stays the session's file until the clips are
+  // saved.
+  if (!Whole) SetSessionAside(Session);
 }
 
 void TForm1::FormDestroy(TObject*) {
   if (!SaveOnDestroy) return;
-  const std::string Path = ClipFile::Find(ClipDirectory, WriteName).value_or(ClipDirectory + WriteName);
-  const TListItemStore& Store = List->Store();
-  ClipFile::WriteAll(
-      Path, ClipFile::Join(static_cast<std::size_t>(Store.Count()),
-                           [&](std::size_t I) -> const std::string& { return Store.Get(static_cast<int>(I)); }));
+  if (FSession) FSession->Stop();
+  const TSaveOutcome Outcome = SaveClipFile(ClipPlace, ListContents(), !FClipFileWhole);
+  // The session's clips are safe in the clip file or a recovery file; when
+  // they are in neither, its file stays and is offered at the next start.
+  if (FSession && (Outcome.Saved || !Outcome.Recovery.empty())) FSession->Remove();
+  if (!Outcome.Saved) {
+    if (Outcome.Recovery.empty()) throw Exception(Outcome.Error);
+    throw Exception(Outcome.Error + "\rThe clips were saved in " + Outcome.Recovery);
+  }
+  if (!Outcome.Backup.empty())
+    ShowMessage("The clip file had not been read completely. Its old contents were kept in\r" + Outcome.Backup);
 }
 
 void TForm1::HmmClick(TObject*) { Form2->Show(); }
@@ -105,16 +170,24 @@ void TForm1::MinClick(TObject*) { Application->Minimize(); }
 void TForm1::RolClick(TObject*) { SetHeight(Height() < 20 ? FullHeight : RolledHeight); }
 
 void TForm1::HemisphereButton6Click(TObject*) {
+  const int Before = List->Items()->Count();
   Form4->ShowModal();
+  if (List->Items()->Count() != Before) ListChanged();
   Form4->Edit1->SetText("Enter the text");
   Form4->Edit1->SelectAll();
 }
 
-void TForm1::HemisphereButton7Click(TObject*) { List->Items()->Clear(); }
+void TForm1::HemisphereButton7Click(TObject*) {
+  if (List->Items()->Count() == 0) return;
+  List->Items()->Clear();
+  ListChanged();
+}
 
 void TForm1::ZClick(TObject*) {
   const int Index = List->ItemIndex();
-  if (Index >= 0) List->Items()->Delete(Index);
+  if (Index < 0) return;
+  List->Items()->Delete(Index);
+  ListChanged();
 }
 
 void TForm1::ListDblClick(TObject*) {
@@ -124,13 +197,31 @@ void TForm1::ListDblClick(TObject*) {
   Edit1->CopyToClipboard();
 }
 
-void TForm1::HemisphereButton2Click(TObject*) { List->SetSorted(!List->Sorted()); }
+bool TForm1::DialogKey(std::uint16_t Key, TShiftState) {
+  if (Key != VK_RETURN) return false;
+  ListDblClick(List);
+  return true;
+}
+
+void TForm1::HemisphereButton2Click(TObject*) {
+  List->SetSorted(!List->Sorted());
+  if (List->Sorted()) ListChanged();  // switched off, the order stays
+}
 
 void TForm1::RestClick(TObject*) {
-  if (auto Path = ClipFile::Find(ClipDirectory, ReadName))
-    ReadClips(*Path);
-  else
+  auto Path = ClipFile::Find(ClipPlace.Directory, ClipPlace.Name);
+  if (!Path) {
     ShowMessage(std::string("No clips to restore.") + '\r' + "Better luck next time!:)");
+    return;
+  }
+  // The list changes even when the file is taken in only in part.
+  try {
+    ReadClipFile(*Path);
+  } catch (...) {
+    ListChanged();
+    throw;
+  }
+  ListChanged();
 }
 
 void TForm1::DfGradient1MouseMove(TObject*, TShiftState Shift, int, int) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/ClipPaths.h"
 #include "vcl/forms/Forms.h"
 
 class TBackground;
@@ -11,6 +12,7 @@ class THemisphereButton;
 class TLabel;
 class TMemo;
 class TListBox;
+class TSessionKeeper;
 
 class TForm1 : public TForm {
 public:
@@ -50,15 +52,32 @@ public:
   void RestClick(TObject* Sender);
   void DfGradient1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  // The directory of the clip file, with a trailing separator: the program's
-  // own directory unless a test chose another before the window was made.
-  static std::string ClipDirectory;
+  // Where the clip file lives: chosen by the entry routine (or a test)
+  // before the window is made; the defaults when its directory is empty.
+  static TClipPlace ClipPlace;
   // Whether closing the program writes the clip file (not for --screenshot).
   static bool SaveOnDestroy;
 
+protected:
+  // Enter copies the focused clip, as Choose does.
+  bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
+
 private:
-  // Reads the clip file at Path into the list, replacing its items.
-  void ReadClips(const std::string& Path);
+  // Reads the clip file at Path into the list, replacing its items; true
+  // when the whole file was taken in.
+  bool ReadClips(const std::string& Path);
+  // Reads the clip file and notes whether all of it was taken in: what was
+  // not must not be replaced without a backup.
+  void ReadClipFile(const std::string& Path);
+  // After a start that follows a crash: offers the clips of the last session.
+  void OfferUnfinishedSession();
+  // The list in the clip file's format.
+  std::string ListContents() const;
+  // Every command that changes the list calls this (a session snapshot).
+  void ListChanged();
+
+  bool FClipFileWhole = true;  // the clip file on the disk is all in the list (or there is none)
+  TSessionKeeper* FSession = nullptr;
 };
 
 extern TForm1* Form1;

@@ -27,6 +27,7 @@
 
 #include "ScreenWatch.h"
 #include "app/Program.h"
+#include "app/Session.h"
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
 #include "vcl/controls/ListBox.h"
@@ -142,16 +143,16 @@ int FileFigures() {
   // its clip file in the temporary directory.
   InstallBackend(std::make_unique<THeadlessBackend>());
   RegisterProgramClasses();
-  TForm1::ClipDirectory = Dir;
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = {}};
   InitializeProgram(false);
   // The start without a clip file, then with it.
-  TForm1::ClipDirectory = Dir + "none/";
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir + "none/", .Name = "Varnoth.Man", .StateDirectory = {}};
   TForm1::SaveOnDestroy = false;
   auto CreateStart = Clock::now();
   CreateProgramForms();
   const double CreateEmpty = Ms(CreateStart);
   Application->DestroyForms();
-  TForm1::ClipDirectory = Dir;
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = {}};
   TForm1::SaveOnDestroy = true;
   CreateStart = Clock::now();
   CreateProgramForms();
@@ -176,6 +177,35 @@ int FileFigures() {
       [] { Form1->HemisphereButton2Click(nullptr); });
   TForm1::SaveOnDestroy = false;
   Application->DestroyForms();
+
+  // The session snapshot: what a change costs the user-interface thread
+  // with a snapshot taken (the clock a second on, so that one is due) and
+  // without, and the write that the snapshot's own thread does.
+  TForm1::ClipPlace.StateDirectory = Dir + "state/";
+  TForm1::ClipPlace.Exclusive = true;
+  CreateProgramForms();
+  auto* Headless = static_cast<THeadlessBackend*>(Backend());
+  const TTimes Remove = Time(
+      Runs, [] { Form1->ZClick(nullptr); }, [] { Form1->ZClick(nullptr); });
+  const TTimes RemoveSnapshot = Time(
+      Runs,
+      [&] {
+        // The snapshot due from before is taken, and a period passes (in
+        // which the snapshot's thread writes it, as it does between two).
+        Headless->Advance(TSessionKeeper::Period);
+        Application->ProcessMessages();
+        Headless->Advance(TSessionKeeper::Period);
+        std::this_thread::sleep_for(std::chrono::milliseconds(TSessionKeeper::Period));
+      },
+      [] { Form1->ZClick(nullptr); });
+  TSessionWriter Writer(Dir + "state/snapshot.Man");
+  const TTimes SnapshotWrite = Time(
+      Runs, [] {},
+      [&] {
+        Writer.Post(Contents);
+        Writer.Flush();
+      });
+  Application->DestroyForms();
   InstallBackend(nullptr);
   fs::remove_all(Dir);
 
@@ -189,6 +219,9 @@ int FileFigures() {
   Row("read again (Restore, median)", Read.Median, BaseRead.Median);
   Row("write at the end (median)", Write.Median, BaseWrite.Median);
   std::printf("%-36s %8.1f ms\n", "switch Sort on (median)", Sort.Median);
+  Row("Remove with a session snapshot", RemoveSnapshot.Median, Remove.Median);
+  std::printf("%-36s %8.1f ms  (on the snapshot's thread)\n", "session snapshot written (median)",
+              SnapshotWrite.Median);
   return 0;
 }
 
@@ -200,7 +233,7 @@ int FileFigures() {
 std::vector<TScreenPoint> FirstFramePoints(const std::string& ClipDir) {
   InstallBackend(std::make_unique<THeadlessBackend>());
   RegisterProgramClasses();
-  TForm1::ClipDirectory = ClipDir;
+  TForm1::ClipPlace = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = {}};
   TForm1::SaveOnDestroy = false;
   InitializeProgram(false);
   CreateProgramForms();

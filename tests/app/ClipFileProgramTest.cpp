@@ -4,13 +4,19 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 
+#include <filesystem>
+#include <functional>
+
 #include "ProgramFixture.h"
+#include "app/ClipFile.h"
+#include "app/Session.h"
 
 namespace {
 
@@ -72,14 +78,18 @@ TEST_F(ProgramTest, ClipFileNamedInAnyCase) {
     EXPECT_EQ(ReadFile(C.Chosen), C.Chosen + "\r\nnew\r\n");
   }
   // A directory of that name is no clip file: the list starts empty, and
-  // the clips cannot be written at the end.
+  // the clips cannot be written at the end; they go to a recovery file.
   for (const std::string& Name : FileNames()) std::remove((Dir + Name).c_str());
   ASSERT_EQ(mkdir((Dir + "Varnoth.Man").c_str(), 0755), 0);
-  Run({[&] {
-    EXPECT_TRUE(Clips().empty());
-    CloseProgram();
-  }});
-  EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man"});
+  Run({[&] { Click(Form1->HemisphereButton6); },
+       [&] {
+         Type("kept");
+         Click(Form4->BI_PlasmaButton1);
+       },
+       [&] { CloseProgram(); }});
+  const std::string Recovery = RecoveryPath();
+  EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man\nThe clips were saved in " + Recovery});
+  EXPECT_EQ(ClipFile::ReadAll(Recovery), "kept\r\n");
   EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});
 }
 
@@ -142,9 +152,21 @@ TEST_F(ProgramTest, FailedWriteAtTheEndKeepsTheOldFile) {
     std::signal(SIGXFSZ, OldHandler);
     MakeWritable(Dir);
     if (IsSkipped()) return;
-    EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man"});
     EXPECT_EQ(ReadFile("Varnoth.Man"), Old);
     EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});  // no temporary file left behind
+    if (Failure == Directory) {
+      // The clips went to a recovery file, and the message says where.
+      const std::string Recovery = RecoveryPath();
+      EXPECT_EQ(Messages,
+                TClips{"Cannot create file " + Dir + "Varnoth.Man\nThe clips were saved in " + Recovery});
+      EXPECT_EQ(ClipFile::ReadAll(Recovery), "a clip longer than four bytes\r\n");
+      std::filesystem::remove(Recovery);
+    } else {
+      // The disk takes nothing anywhere: the session file stays, to be
+      // offered at the next start.
+      EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man"});
+      EXPECT_TRUE(std::filesystem::exists(SessionPath(TForm1::ClipPlace)));
+    }
   }
 }
 
@@ -161,6 +183,126 @@ TEST_F(ProgramTest, FullListWhileReadingKeepsTheClipsBefore) {
          CloseProgram();
        }});
   EXPECT_EQ(ReadFile("Varnoth.Man"), "1\r\n2\r\n3\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, ReadOnlyAndNonRegularClipFilesAreLeftAloneAndTheClipsRecovered) {
+  const std::string Path = Dir + "Varnoth.Man";
+  struct Case {
+    const char* What;
+    std::function<void()> Make;
+    TClips Read;            // the clips taken in at start
+    bool ReportedAtStart;   // "Cannot open file"
+  };
+  const Case Cases[] = {
+      {"read-only file", [&] { WriteFile("Varnoth.Man", "old\r\n"), chmod(Path.c_str(), 0444); }, {"old"}, false},
+      {"pipe", [&] { mkfifo(Path.c_str(), 0644); }, {}, true},
+      {"link to a device", [&] { symlink("/dev/zero", Path.c_str()); }, {}, true},
+      // A synchronised folder that is not mounted.
+      {"link to nothing", [&] { symlink("gone/Varnoth.Man", Path.c_str()); }, {}, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    C.Make();
+    struct stat Before {}, After{};
+    ASSERT_EQ(lstat(Path.c_str(), &Before), 0);
+    Run({[&] {
+           EXPECT_EQ(Clips(), C.Read);
+           Click(Form1->HemisphereButton6);
+         },
+         [&] {
+           Type("new");
+           Click(Form4->BI_PlasmaButton1);
+         },
+         [&] { CloseProgram(); }});
+    TClips Expected;
+    if (C.ReportedAtStart) Expected.push_back("Cannot open file " + Path);
+    const std::string Recovery = RecoveryPath();
+    Expected.push_back("Cannot create file " + Path + "\nThe clips were saved in " + Recovery);
+    EXPECT_EQ(Messages, Expected);
+    TClips Recovered = C.Read;
+    Recovered.push_back("new");
+    EXPECT_EQ(ClipFile::Split(ClipFile::ReadAll(Recovery)), Recovered);
+    ASSERT_EQ(lstat(Path.c_str(), &After), 0);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+    EXPECT_EQ(After.st_mode, Before.st_mode);
+    EXPECT_EQ(After.st_size, Before.st_size);
+    EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});
+    std::filesystem::remove(Recovery);
+    chmod(Path.c_str(), 0644);
+    std::remove(Path.c_str());
+  }
+}
+
+TEST_F(ProgramTest, ClipFileNotReadWholeIsKeptAsBackupAtTheSave) {
+  struct Case {
+    const char* What;
+    std::string File;
+    std::size_t Capacity;  // set before Restore reads the file again
+    TClips Read;
+    bool Backup;
+  };
+  const Case Cases[] = {
+      {"text after a NUL", std::string("a\r\nb\0hidden\r\n", 13), 0, {"a", "b"}, true},
+      {"the list's capacity reached", "1\r\n2\r\n3\r\n4\r\n5\r\n", 3, {"1", "2", "3"}, true},
+      {"read whole", "a\r\nb\r\n", 0, {"a", "b"}, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    WriteFile("Varnoth.Man", C.File);
+    WriteFile("Varnoth.Man.bak", "an older backup\r\n");
+    Run({[&] {
+           if (C.Capacity == 0) return;
+           Form1->List->SetCapacity(C.Capacity);
+           Click(Form1->Rest);
+         },
+         [&] {
+           EXPECT_EQ(Clips(), C.Read);
+           CloseProgram();
+         }});
+    TClips Expected;
+    if (C.Capacity) Expected.push_back("Unable to insert a line");
+    if (C.Backup)
+      Expected.push_back("The clip file had not been read completely. Its old contents were kept in\n" + Dir +
+                         "Varnoth.Man.bak");
+    EXPECT_EQ(Messages, Expected);
+    EXPECT_EQ(ReadFile("Varnoth.Man.bak"), C.Backup ? C.File : "an older backup\r\n");
+    EXPECT_EQ(ClipFile::Split(ReadFile("Varnoth.Man")), C.Read);
+    EXPECT_EQ(FileNames(), (TClips{"Varnoth.Man", "Varnoth.Man.bak"}));
+  }
+}
+
+TEST_F(ProgramTest, UnreadableClipFileIsKeptAsBackupAtTheSave) {
+  // A file its user may write but not read. Root reads anything: the
+  // program then runs as another user, in a process of its own.
+  const uid_t User = geteuid() == 0 ? 65534 : geteuid();
+  const std::string Path = Dir + "Varnoth.Man";
+  WriteFile("Varnoth.Man", "secret\r\n");
+  ASSERT_TRUE(std::filesystem::create_directory(StateDir));
+  for (const std::string& P : {Dir, StateDir, Path}) ASSERT_EQ(chown(P.c_str(), User, User), 0);
+  ASSERT_EQ(chmod(Path.c_str(), 0200), 0);
+  EXPECT_EXIT(
+      {
+        if (geteuid() != User && (setgroups(0, nullptr) != 0 || setgid(User) != 0 || setuid(User) != 0)) _exit(2);
+        Run({[&] { Click(Form1->HemisphereButton6); },
+             [&] {
+               Type("new");
+               Click(Form4->BI_PlasmaButton1);
+             },
+             [&] { CloseProgram(); }});
+        EXPECT_EQ(Messages, (TClips{"Cannot open file " + Path,
+                                    "The clip file had not been read completely. Its old contents were kept in\n" +
+                                        Path + ".bak"}));
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(Path.c_str(), 0600);
+  chmod((Path + ".bak").c_str(), 0600);
+  EXPECT_EQ(ReadFile("Varnoth.Man.bak"), "secret\r\n");
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "new\r\n");
 }
 
 }  // namespace

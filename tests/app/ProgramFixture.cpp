@@ -12,13 +12,18 @@
 #include "vcl/forms/Dialogs.h"
 #include "vcl/forms/HintWindow.h"
 
+#ifndef PELLOX_FIXTURE_SCALE
+#define PELLOX_FIXTURE_SCALE 1
+#endif
+
 namespace {
 
 // One backend for the whole test program, as the real program has one.
 class TProgramEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    InstallBackend(std::make_unique<THeadlessBackend>());
+    const int Scale = PELLOX_FIXTURE_SCALE;
+    InstallBackend(std::make_unique<THeadlessBackend>(1024 * Scale, 768 * Scale, Scale));
     RegisterProgramClasses();
   }
   void TearDown() override { InstallBackend(nullptr); }
@@ -41,7 +46,10 @@ void ProgramTest::SetUp() {
   std::string Template = (std::filesystem::temp_directory_path() / "pellox-app-XXXXXX").string();
   ASSERT_NE(mkdtemp(Template.data()), nullptr);
   Dir = Template + "/";
-  TForm1::ClipDirectory = Dir;
+  // The program's own files beside the clip directory, so that the clip
+  // directory holds only what the program writes there.
+  StateDir = Template + ".state/";
+  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
   TForm1::SaveOnDestroy = true;
   H->SetModifiers({});
   H->SetScreenBitsPerPixel(32);
@@ -64,6 +72,7 @@ void ProgramTest::TearDown() {
   std::error_code Ignored;
   std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, Ignored);
   std::filesystem::remove_all(Dir, Ignored);
+  std::filesystem::remove_all(StateDir, Ignored);
 }
 
 void ProgramTest::WriteFile(const std::string& Name, const std::string& Bytes) {
@@ -83,6 +92,23 @@ std::vector<std::string> ProgramTest::FileNames() const {
   return Names;
 }
 
+std::vector<std::string> ProgramTest::StateNames() const {
+  std::vector<std::string> Names;
+  std::error_code Missing;
+  for (const auto& Entry : std::filesystem::directory_iterator(StateDir, Missing))
+    Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+std::string ProgramTest::RecoveryPath() const {
+  std::vector<std::string> Found;
+  for (const std::string& Name : StateNames())
+    if (Name.rfind("recovered-", 0) == 0) Found.push_back(StateDir + Name);
+  EXPECT_EQ(Found.size(), 1u) << "recovery files";
+  return Found.empty() ? std::string() : Found.front();
+}
+
 void ProgramTest::Run(std::vector<TStep> Steps) {
   FSteps.assign(Steps.begin(), Steps.end());
   Messages.clear();
@@ -93,6 +119,8 @@ void ProgramTest::Run(std::vector<TStep> Steps) {
   FBox = nullptr;
   EXPECT_TRUE(FSteps.empty()) << "the program ended before its last " << FSteps.size() << " steps";
   FSteps.clear();
+  EXPECT_FALSE(FWhileBox) << "no message box appeared for the step meant to run while one is shown";
+  FWhileBox = nullptr;
   Form1 = nullptr;
   Form2 = nullptr;
   Form3 = nullptr;
@@ -109,13 +137,19 @@ void ProgramTest::Idle() {
   }
   for (TCustomForm* F : Forms)
     if (auto* Box = dynamic_cast<TMessageForm*>(F); Box && Box->Modal()) {
-      if (Box != FBox) {
+      if (Box != FBox && FWhileBox) {
+        Messages.push_back(JoinLines(Box->Lines()));
+        TStep Step = std::move(FWhileBox);
+        FWhileBox = nullptr;
+        Step();
+      } else if (Box != FBox) {
         FBox = Box;
         Messages.push_back(JoinLines(Box->Lines()));
         H->MouseMove(Box->Left() + 1, Box->Top() + 1);
       } else {
         FBox = nullptr;
-        H->KeyStroke(VK_RETURN);
+        H->KeyStroke(Answers.empty() ? VK_RETURN : Answers.front());
+        if (!Answers.empty()) Answers.pop_front();
       }
       return;
     }
@@ -136,8 +170,14 @@ void ProgramTest::Click(TControl* C, TMouseButton Button) {
   ClickAt(C, C->Width() / 2, C->Height() / 2, Button);
 }
 
-void ProgramTest::ClickAt(TControl* C, int X, int Y, TMouseButton Button) {
+TPoint ProgramTest::DevicePoint(TControl* C, int X, int Y) const {
+  const int N = H->Scale();
   const TPoint P = C->ClientToScreen(Point(X, Y));
+  return Point(P.X * N + N - 1, P.Y * N + N - 1);
+}
+
+void ProgramTest::ClickAt(TControl* C, int X, int Y, TMouseButton Button) {
+  const TPoint P = DevicePoint(C, X, Y);
   H->Click(P.X, P.Y, Button);
 }
 
@@ -154,11 +194,12 @@ void ProgramTest::DoubleClickItem(int Index) {
 }
 
 void ProgramTest::Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button) {
-  const TPoint P = C->ClientToScreen(Point(X, Y));
+  const TPoint P = DevicePoint(C, X, Y);
+  const int N = H->Scale();
   H->MouseDown(Button, P.X, P.Y);
   H->MouseMove(P.X, P.Y);
-  H->MouseMove(P.X + DX, P.Y + DY);
-  H->MouseUp(Button, P.X + DX, P.Y + DY);
+  H->MouseMove(P.X + DX * N, P.Y + DY * N);
+  H->MouseUp(Button, P.X + DX * N, P.Y + DY * N);
 }
 
 std::vector<std::string> ProgramTest::Clips() const {

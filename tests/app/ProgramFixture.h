@@ -10,6 +10,10 @@
 // Run returns once it has ended and the windows are gone. Message boxes are
 // read as they appear (their lines are kept in Messages) and answered with
 // Enter after a move of the pointer.
+//
+// The backend's display has the scale PELLOX_FIXTURE_SCALE (1 unless the test
+// program is built with another); the helpers that point at controls take
+// care of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,6 +51,12 @@ class ProgramTest : public ::testing::Test {
   std::string ReadFile(const std::string& Name) const;
   // The names in the clip directory, sorted.
   std::vector<std::string> FileNames() const;
+  // The names in the program's own directory, sorted (none when it was
+  // never made).
+  std::vector<std::string> StateNames() const;
+  // The one recovery file the program wrote (a failure when there is not
+  // exactly one), with its path.
+  std::string RecoveryPath() const;
 
   // Starts the program and runs it through Steps.
   void Run(std::vector<TStep> Steps);
@@ -61,9 +71,15 @@ class ProgramTest : public ::testing::Test {
   // and releases.
   void Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button = mbLeft);
   void Type(const std::string& Text) { H->TypeText(Text); }
+  // The display's pixel that shows pixel (X, Y) of C: with a scale, the last
+  // one of its square, so that every event is divided back by the backend.
+  TPoint DevicePoint(TControl* C, int X, int Y) const;
   void CloseProgram() { Click(CloseButton()); }
 
   std::vector<std::string> Clips() const;
+  // The next message box that appears is read and, instead of being
+  // answered, Step runs while it is shown (the box must then go by itself).
+  void WhileMessageShown(TStep Step) { FWhileBox = std::move(Step); }
 
   // ---- The windows' controls by their roles (the layouts name them after
   // their kind and number, or by short names) ----
@@ -90,10 +106,13 @@ class ProgramTest : public ::testing::Test {
 
   THeadlessBackend* H = nullptr;
   std::string Dir;                    // the clip directory, with a trailing separator
+  std::string StateDir;               // the program's own files (session, recovery, lock)
   std::vector<std::string> Messages;  // each message box shown, its lines joined by "\n"
+  std::deque<std::uint16_t> Answers;  // keys answering the next message boxes (else Enter)
 
  private:
   void Idle();
   std::deque<TStep> FSteps;
   const TCustomForm* FBox = nullptr;  // the message box read, not yet answered
+  TStep FWhileBox;
 };

@@ -257,6 +257,27 @@ TEST(LayoutText, AcceptsLooserSpellingOfTheSameValues) {
   EXPECT_EQ(P[3].Value, TLayoutValue::Binary({0x0A, 0x0B}));
 }
 
+TEST(LayoutText, WritesOnlyWhatItReadsBack) {
+  // The binary form holds any identifier as a property name, while the text
+  // reader takes `object` and `end` in that place for an object's start and end.
+  const struct {
+    const char* Name;
+    bool Writable;
+  } Cases[] = {{"End", false}, {"object", false}, {"OBJECT", false}, {"Ender", true}, {"End.Value", true},
+               {"Objects", true}};
+  for (const auto& C : Cases) {
+    TLayoutObject Obj;
+    Obj.ClassName = "TC";
+    Obj.Properties = {{C.Name, TLayoutValue::Integer(1), {}}};
+    const TLayoutObject FromBinary = ParseLayoutBinary(WriteLayoutBinary(Obj), "B");
+    if (!C.Writable) {
+      EXPECT_THROW(WriteLayoutText(FromBinary), EFilerError) << C.Name;
+      continue;
+    }
+    EXPECT_EQ(ParseLayoutText(WriteLayoutText(FromBinary), "T"), Obj) << C.Name;
+  }
+}
+
 TEST(LayoutBinary, BooleanAndBinaryValuesHaveTheirFixedBytes) {
   TLayoutObject Obj;
   Obj.ClassName = "TC";

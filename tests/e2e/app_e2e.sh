@@ -30,6 +30,9 @@ keeper=$!
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export ASAN_OPTIONS
 
+# The program's own files (lock, session) in the test's directory.
+XDG_STATE_HOME="$work/state"
+export XDG_STATE_HOME
 # The clip file lives beside the program: a copy of its own.
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"

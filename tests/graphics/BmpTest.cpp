@@ -149,6 +149,10 @@ TEST(Bmp, MalformedDataThrowsAndKeepsTheBitmap) {
       {"16 bits", Mutated(28, 16)},
       {"compressed", Mutated(30, 1)},
       {"colour table too large", File(Dib(1, 1, 8, std::vector<TColor>(300, clRed), {0, 0, 0, 0}))},
+      // No pixels to read, yet 2^31 - 1 rows to walk.
+      {"zero width, huge height", Dib(0, 0x7FFFFFFF, 24, {}, {})},
+      {"zero width", Mutated(18, 0)},
+      {"zero height", Mutated(22, 0)},
   };
   TBitmap B(2, 2);
   B.SetPixel(0, 0, clRed);

@@ -155,6 +155,47 @@ TEST_F(WindowsFixture, MessageBoxBreaksLinesAndAnswersOk) {
   }
 }
 
+TEST_F(WindowsFixture, QuestionBoxAnswersYesOrNo) {
+  Application->SetTitle("Pellox");
+  struct Case {
+    const char* What;
+    std::vector<std::uint16_t> Keys;  // none: a click on No
+    TModalResult Result;
+  };
+  const std::vector<Case> Cases = {
+      {"Enter on the focused Yes", {VK_RETURN}, mrYes},
+      {"Space", {VK_SPACE}, mrYes},
+      {"the letter of Yes", {'Y'}, mrYes},
+      {"the letter of No", {'N'}, mrNo},
+      {"Escape", {VK_ESCAPE}, mrNo},
+      {"focus moved to No", {VK_RIGHT, VK_RETURN}, mrNo},
+      {"focus round to Yes", {VK_TAB, VK_TAB, VK_RETURN}, mrYes},
+      {"click on No", {}, mrNo},
+  };
+  for (const Case& C : Cases) {
+    std::vector<std::string> Seen;
+    IdleSteps.push_back([&] {
+      TMessageForm* Box = Newest<TMessageForm>();
+      ASSERT_NE(Box, nullptr);
+      Seen = Box->Lines();
+      EXPECT_EQ(Box->Focused(), mbYes);
+      // Two buttons side by side on one row, inside the box.
+      const TRect Yes = Box->ButtonRect(mbYes), No = Box->ButtonRect(mbNo);
+      EXPECT_EQ(Yes.Top, No.Top);
+      EXPECT_LT(Yes.Right, No.Left);
+      EXPECT_LE(No.Right, Box->ClientWidth());
+      for (std::uint16_t Key : C.Keys) Backend->KeyStroke(Key);
+      if (C.Keys.empty()) {
+        const TPoint P = Box->ClientToScreen(Point((No.Left + No.Right) / 2, (No.Top + No.Bottom) / 2));
+        Backend->Click(P.X, P.Y);
+      }
+    });
+    EXPECT_EQ(MessageDlg("Keep it?", {mbYes, mbNo}), C.Result) << C.What;
+    EXPECT_EQ(Seen, std::vector<std::string>{"Keep it?"});
+    EXPECT_EQ(Newest<TMessageForm>(), nullptr);
+  }
+}
+
 TEST_F(WindowsFixture, ExceptionsFromHandlersAreReportedInAMessageBox) {
   InstallExceptionReport();
   std::vector<std::string> Seen;

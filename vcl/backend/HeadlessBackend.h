@@ -1,6 +1,10 @@
 // A backend without a display: windows are records with their last presented
 // frame, input is a queue that tests fill, time is a virtual clock that tests
 // advance. Used by the tests and by `--screenshot`.
+//
+// With a scale above 1 it stands for a magnifying display: the screen size,
+// the windows' bounds and frames and the scripted pointer positions are in
+// the display's device pixels, as an X server sees them.
 #pragma once
 
 #include <deque>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/backend/Scale.h"
 
 // Thrown when a loop waits for input and the scripted queue is empty: the
 // test forgot to queue the events that end the loop. It is not a
@@ -18,7 +23,7 @@ struct EHeadlessStarved {};
 
 class THeadlessBackend : public TBackend {
 public:
-  explicit THeadlessBackend(int ScreenWidth = 1024, int ScreenHeight = 768);
+  explicit THeadlessBackend(int ScreenWidth = 1024, int ScreenHeight = 768, int Scale = 1);
   ~THeadlessBackend() override;
 
   // ---- TBackend ----
@@ -28,6 +33,7 @@ public:
   void HideWindow(TWindowId Window) override;
   void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
   void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowOwner(TWindowId Window, TWindowId Owner) override;
   void SetWindowTitle(TWindowId Window, const std::string& Title) override;
   void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
   void RaiseWindow(TWindowId Window) override;
@@ -39,8 +45,12 @@ public:
   // EHeadlessStarved.
   std::optional<TBackendEvent> WaitEvent(int TimeoutMs) override;
   void SetCapture(TWindowId Window) override { FCapture = Window; }
-  TPoint CursorPos() override { return FCursor; }
-  TRect ScreenRect() override { return Rect(0, 0, FScreenWidth, FScreenHeight); }
+  TPoint CursorPos() override { return FScale.FromDevice(FCursor); }
+  TRect ScreenRect() override { return FScale.FromDevice(Rect(0, 0, FScreenWidth, FScreenHeight)); }
+  int Scale() const override { return FScale.Factor(); }
+  // The whole screen unless a test poses as a desktop with panels.
+  TRect WorkArea() override { return FWorkArea.IsEmpty() ? ScreenRect() : FScale.FromDevice(FWorkArea); }
+  void SetWorkArea(const TRect& Area) { FWorkArea = Area; }  // device pixels
   // 32 unless a test poses as another display.
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
@@ -73,16 +83,20 @@ public:
   void CloseWindow(TWindowId Window);
   void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
   std::size_t Pending() const { return FQueue.size(); }
+  // The display goes away, as when the X server ends (see OnDisplayLost):
+  // the process ends.
+  void LoseDisplay() { EndWithDisplayLost("lost the display"); }
   // Advances the virtual clock.
   void Advance(std::uint64_t Milliseconds) { FNow += Milliseconds; }
   std::function<void()> OnIdle;
 
   // ---- Inspection ----
   struct TWindowState {
-    TWindowParams Params;
+    TWindowParams Params;  // Bounds in device pixels
     bool Visible = false;
     bool Minimized = false;
-    TBitmap Frame;       // the pixels last presented
+    std::vector<TWindowParams> Shows;  // the state the window was mapped with, each time
+    TBitmap Frame;       // the pixels last presented, magnified by the scale
     int PresentCount = 0;
     TRect LastDirty;
   };
@@ -100,15 +114,17 @@ private:
   void QueuePointer(TBackendEventKind Kind, TMouseButton Button, int X, int Y);
   TShiftState ButtonState() const;
 
-  int FScreenWidth, FScreenHeight;
+  int FScreenWidth, FScreenHeight;  // device pixels
   int FScreenBits = 32;
+  TRect FWorkArea;  // device pixels
+  TDisplayScale FScale;
   std::map<TWindowId, TWindowState> FWindows;
   std::vector<TWindowId> FStack;  // bottom to top
   TWindowId FNextId = 1;
   TWindowId FCapture = 0;
   TWindowId FFocus = 0;
   TWindowId FGrab = 0;  // the window a held button was pressed in
-  TPoint FCursor;
+  TPoint FCursor;  // device pixels
   std::deque<TBackendEvent> FQueue;
   TShiftState FModifiers;
   TShiftState FScriptButtons;  // buttons held by the queued script

@@ -5,16 +5,24 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "vcl/backend/SdlWindowManager.h"
 #include "vcl/backend/Sound.h"
 #include "vcl/backend/X11Clipboard.h"
+#include "vcl/backend/X11Errors.h"
 
 int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
 bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
+std::string XResourceText();                                // XResources.cpp
 int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
 
 namespace {
@@ -84,7 +92,7 @@ Uint32 SdlFlags(TWindowFlags F) {
 
 }  // namespace
 
-TSdlBackend::TSdlBackend() {
+TSdlBackend::TSdlBackend(int Scale) {
   // Our frames are software pixels: keep SDL from loading the OpenGL stack
   // for the window surfaces.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -102,19 +110,45 @@ TSdlBackend::TSdlBackend() {
     SDL_Quit();
     throw Exception("Cannot open the display: the X server does not answer");
   }
+  // SDL's connection is the one no route of ours names. SDL installed a
+  // handler for protocol errors that restores the screen's video mode (we
+  // never change it) and then lets Xlib end the process; ours takes its
+  // place. SDL's short-lived handlers around its own requests (shared-memory
+  // frames) keep working: they put back whatever they found. An error there
+  // would be a fault of ours or SDL's, so it is reported, and the program
+  // goes on.
+  FErrors = std::make_unique<TX11ErrorRoute>(
+      nullptr,
+      [](const TX11Error& E) {
+        std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n",
+                     program_invocation_short_name, E.Text.c_str(), E.Request, E.Minor, E.Resource);
+      },
+      [this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   SDL_StartTextInput();
+  if (Scale == 0) Scale = DesktopScale(std::getenv("GDK_SCALE"), XResourceText());
+  FScale = TDisplayScale(Scale);
+  // The X events themselves too: their server times tell the window manager
+  // which of our windows the user just asked for.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  FClipboard = std::make_unique<TX11Clipboard>();
+  FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   FSound = std::make_unique<TSound>();
 }
 
 TSdlBackend::~TSdlBackend() {
   FSound.reset();
-  for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
+  if (!DisplayLost())
+    for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
   FWindows.clear();
   FClipboard.reset();
-  SDL_Quit();
+  FErrors.reset();
+  if (!DisplayLost()) SDL_Quit();
   if (FWakeFd >= 0) close(FWakeFd);
+}
+
+void TSdlBackend::ConnectionLost(const std::string& DisplayName) {
+  EndWithDisplayLost("lost the connection to the X display " + DisplayName +
+                     " (the X server ended or closed the connection); ending");
 }
 
 void TSdlBackend::Wake() {
@@ -129,33 +163,53 @@ SDL_Window* TSdlBackend::Find(TWindowId Window) const {
 }
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
-  const TRect& B = Params.Bounds;
+  if (DisplayLost()) return 0;
+  const TRect B = FScale.ToDevice(Params.Bounds);
   SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()),
                                    std::max(1, B.Height()), SdlFlags(Params.Flags));
   if (!W) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
   const TWindowId Id = SDL_GetWindowID(W);
   FWindows[Id] = W;
   FFlags[Id] = Params.Flags;
+  FOwners[Id] = Params.Owner;
   return Id;
 }
 
 void TSdlBackend::DestroyWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_DestroyWindow(W);
+  if (SDL_Window* W = Find(Window); W && !DisplayLost()) SDL_DestroyWindow(W);
   FWindows.erase(Window);
   FFlags.erase(Window);
+  FOwners.erase(Window);
 }
 
 void TSdlBackend::ShowWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_ShowWindow(W);
+  if (DisplayLost()) return;
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  // Hints and popup menus are the program's own business, not the window
+  // manager's; any other window gets its whole state again at every map.
+  const TWindowFlags Flags = FFlags[Window];
+  if (!Flags.Contains(wfTooltip) && !Flags.Contains(wfPopup)) {
+    TWmState State;
+    State.Owner = Find(FOwners[Window]);
+    State.OnTop = Flags.Contains(wfStayOnTop);
+    State.SkipTaskbar = Flags.Contains(wfSkipTaskbar);
+    State.Modal = Flags.Contains(wfModal);
+    WmPrepareMap(W, State, FUserTime);
+  }
+  SDL_ShowWindow(W);
 }
 
 void TSdlBackend::HideWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_HideWindow(W);
 }
 
-void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
+void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& ClientBounds) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
+  const TRect Bounds = FScale.ToDevice(ClientBounds);
   int Wd, Ht;
   SDL_GetWindowSize(W, &Wd, &Ht);
   // Always move: SDL's cached position of a hidden or override-redirect
@@ -166,6 +220,7 @@ void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
 }
 
 void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   const TWindowFlags Old = FFlags[Window];
@@ -178,11 +233,21 @@ void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
   FFlags[Window] = Flags;
 }
 
+void TSdlBackend::SetWindowOwner(TWindowId Window, TWindowId Owner) {
+  if (DisplayLost()) return;
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  FOwners[Window] = Owner;
+  WmSetOwner(W, Find(Owner));
+}
+
 void TSdlBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_SetWindowTitle(W, Title.c_str());
 }
 
 void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W || Icon.Empty()) return;
   SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, Icon.Width(), Icon.Height(), 32, SDL_PIXELFORMAT_ABGR8888);
@@ -199,53 +264,73 @@ void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
 }
 
 void TSdlBackend::RaiseWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_RaiseWindow(W);
+  if (DisplayLost()) return;
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  const TWindowFlags Flags = FFlags[Window];
+  if (Flags.Contains(wfTooltip) || Flags.Contains(wfPopup))
+    SDL_RaiseWindow(W);
+  else
+    WmActivate(W, Find(FOwners[Window]), FUserTime);
 }
 
 void TSdlBackend::MinimizeWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_MinimizeWindow(W);
 }
 
 void TSdlBackend::RestoreWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_RestoreWindow(W);
 }
 
 void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   SDL_Surface* S = SDL_GetWindowSurface(W);
   if (!S) return;
-  const TRect R = IntersectRect(Dirty, Rect(0, 0, std::min(Frame.Width(), S->w), std::min(Frame.Height(), S->h)));
+  // Each frame pixel becomes an N x N square of the surface.
+  const int N = FScale.Factor();
+  const TRect R =
+      IntersectRect(Dirty, Rect(0, 0, std::min(Frame.Width(), S->w / N), std::min(Frame.Height(), S->h / N)));
   if (R.IsEmpty()) return;
   if (SDL_MUSTLOCK(S)) SDL_LockSurface(S);
   const SDL_PixelFormat* F = S->format;
-  const bool Xrgb = F->BytesPerPixel == 4 && F->Rmask == 0xFF0000 && F->Gmask == 0xFF00 && F->Bmask == 0xFF;
+  const int Bpp = F->BytesPerPixel;
+  const bool Xrgb = Bpp == 4 && F->Rmask == 0xFF0000 && F->Gmask == 0xFF00 && F->Bmask == 0xFF;
   for (int Y = R.Top; Y < R.Bottom; ++Y) {
     const TColor* Src = Frame.ScanLine(Y);
-    Uint8* Row = static_cast<Uint8*>(S->pixels) + Y * S->pitch;
+    Uint8* Row = static_cast<Uint8*>(S->pixels) + Y * N * S->pitch;
     if (Xrgb) {
       // 0x00BBGGRR to 0x00RRGGBB: swap red and blue.
       auto* Dst = reinterpret_cast<Uint32*>(Row);
       for (int X = R.Left; X < R.Right; ++X) {
         const TColor C = Src[X];
-        Dst[X] = ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
+        std::fill_n(Dst + X * N, N, ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
       }
     } else {
       for (int X = R.Left; X < R.Right; ++X) {
         const TColor C = Src[X];
         const Uint32 P = SDL_MapRGB(F, GetRValue(C), GetGValue(C), GetBValue(C));
-        Uint8* D = Row + X * F->BytesPerPixel;
-        switch (F->BytesPerPixel) {
-          case 4: *reinterpret_cast<Uint32*>(D) = P; break;
-          case 2: *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P); break;
-          case 1: *D = static_cast<Uint8>(P); break;
-          default: SDL_memcpy(D, &P, 3); break;
+        for (int K = 0; K < N; ++K) {
+          Uint8* D = Row + (X * N + K) * Bpp;
+          switch (Bpp) {
+            case 4: *reinterpret_cast<Uint32*>(D) = P; break;
+            case 2: *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P); break;
+            case 1: *D = static_cast<Uint8>(P); break;
+            default: SDL_memcpy(D, &P, 3); break;
+          }
         }
       }
     }
+    // The squares' other rows repeat the first.
+    const std::size_t Offset = static_cast<std::size_t>(R.Left) * N * Bpp;
+    const std::size_t Bytes = static_cast<std::size_t>(R.Width()) * N * Bpp;
+    for (int K = 1; K < N; ++K) std::memcpy(Row + K * S->pitch + Offset, Row + Offset, Bytes);
   }
   if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
-  const SDL_Rect Area{R.Left, R.Top, R.Width(), R.Height()};
+  const SDL_Rect Area{R.Left * N, R.Top * N, R.Width() * N, R.Height() * N};
   SDL_UpdateWindowSurfaceRects(W, &Area, 1);
 }
 
@@ -258,7 +343,7 @@ int TSdlBackend::DisplayFd() {
 std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
   const Uint64 Deadline = TimeoutMs < 0 ? UINT64_MAX : SDL_GetTicks64() + static_cast<Uint64>(TimeoutMs);
   for (;;) {
-    if (TakePostedQuit()) {
+    if (TakePostedQuit() || DisplayLost()) {
       TBackendEvent Quit;
       Quit.Kind = TBackendEventKind::Quit;
       Quit.Time = SDL_GetTicks64();
@@ -282,7 +367,10 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
     const int Display = DisplayFd();
     if (Display >= 0) Fds[Count++] = pollfd{Display, POLLIN, 0};
     if (FClipboard && FClipboard->Valid()) Fds[Count++] = pollfd{FClipboard->Fd(), POLLIN, 0};
-    const int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    // Wake in time to end the clipboard transfers that were abandoned.
+    if (const int Pump = FClipboard ? FClipboard->PumpTimeout() : -1; Pump >= 0)
+      Slice = Slice < 0 ? Pump : std::min(Slice, Pump);
     poll(Fds, static_cast<nfds_t>(Count), Slice);
     if (FWakeFd >= 0 && (Fds[0].revents & POLLIN)) {
       std::uint64_t Wakes = 0;
@@ -295,10 +383,11 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
   const SDL_Event& E = *static_cast<const SDL_Event*>(Raw);
   TBackendEvent R;
   R.Time = SDL_GetTicks64();
+  // Positions in the window arrive in device pixels.
   auto Pointer = [&](Uint32 WindowId, int X, int Y) {
     R.Window = WindowId;
-    R.X = X;
-    R.Y = Y;
+    R.X = FScale.FromDevice(X);
+    R.Y = FScale.FromDevice(Y);
     const TPoint Global = CursorPos();
     R.ScreenX = Global.X;
     R.ScreenY = Global.Y;
@@ -346,6 +435,9 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     case SDL_QUIT:
       R.Kind = TBackendEventKind::Quit;
       return R;
+    case SDL_SYSWMEVENT:
+      if (const std::uint32_t Time = WmUserTime(E.syswm.msg)) FUserTime = Time;
+      return std::nullopt;
     case SDL_WINDOWEVENT:
       R.Window = E.window.windowID;
       switch (E.window.event) {
@@ -354,8 +446,8 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: R.Kind = TBackendEventKind::Expose; return R;
         case SDL_WINDOWEVENT_MOVED:
           R.Kind = TBackendEventKind::Moved;
-          R.X = E.window.data1;
-          R.Y = E.window.data2;
+          R.X = FScale.FromDevice(E.window.data1);
+          R.Y = FScale.FromDevice(E.window.data2);
           return R;
         case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
         case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;
@@ -369,18 +461,27 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
   }
 }
 
-void TSdlBackend::SetCapture(TWindowId Window) { SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE); }
+void TSdlBackend::SetCapture(TWindowId Window) {
+  if (!DisplayLost()) SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE);
+}
 
 TPoint TSdlBackend::CursorPos() {
+  if (DisplayLost()) return TPoint{};
   int X = 0, Y = 0;
   if (FWindows.empty() || !SdlQueryPointer(FWindows.begin()->second, X, Y)) SDL_GetGlobalMouseState(&X, &Y);
-  return TPoint{X, Y};
+  return FScale.FromDevice(TPoint{X, Y});
 }
 
 TRect TSdlBackend::ScreenRect() {
   SDL_Rect R{0, 0, 1024, 768};
-  SDL_GetDisplayBounds(0, &R);
-  return Bounds(R.x, R.y, R.w, R.h);
+  if (!DisplayLost()) SDL_GetDisplayBounds(0, &R);
+  return FScale.FromDevice(Bounds(R.x, R.y, R.w, R.h));
+}
+
+TRect TSdlBackend::WorkArea() {
+  const TRect Screen = ScreenRect();
+  if (FWindows.empty() || DisplayLost()) return Screen;
+  return FScale.FromDevice(WmWorkArea(FWindows.begin()->second, FScale.ToDevice(Screen)));
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
@@ -404,5 +505,8 @@ void TSdlBackend::StopSound() { FSound->Stop(); }
 std::uint64_t TSdlBackend::Now() { return SDL_GetTicks64(); }
 
 void TSdlBackend::Shutdown() {
+  // The clipboard's own connection may outlive SDL's (a client killed by
+  // the window manager); the hand-over tries it and gives up at once when
+  // it is gone too.
   if (FClipboard) FClipboard->HandOver();
 }

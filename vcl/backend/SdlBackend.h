@@ -6,15 +6,19 @@
 #include <memory>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/backend/Scale.h"
 
 struct SDL_Window;
 class TX11Clipboard;
+class TX11ErrorRoute;
 class TSound;
 
 class TSdlBackend : public TBackend {
 public:
-  // Throws Exception when SDL cannot reach the display.
-  TSdlBackend();
+  // Throws Exception when SDL cannot reach the display. Scale magnifies every
+  // window (1..MaxScale); 0 takes the desktop's setting (GDK_SCALE, else
+  // Xft.dpi), else 1.
+  explicit TSdlBackend(int Scale = 0);
   ~TSdlBackend() override;
 
   TWindowId CreateWindow(const TWindowParams& Params) override;
@@ -23,6 +27,7 @@ public:
   void HideWindow(TWindowId Window) override;
   void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
   void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowOwner(TWindowId Window, TWindowId Owner) override;
   void SetWindowTitle(TWindowId Window, const std::string& Title) override;
   void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
   void RaiseWindow(TWindowId Window) override;
@@ -33,6 +38,8 @@ public:
   void SetCapture(TWindowId Window) override;
   TPoint CursorPos() override;
   TRect ScreenRect() override;
+  int Scale() const override { return FScale.Factor(); }
+  TRect WorkArea() override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
@@ -47,11 +54,18 @@ protected:
 
 private:
   SDL_Window* Find(TWindowId Window) const;
+  void ConnectionLost(const std::string& DisplayName);
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
 
+  TDisplayScale FScale;
+  // Made right after SDL starts and ended just before it stops: SDL's own
+  // connection to the display reports its errors and its end here.
+  std::unique_ptr<TX11ErrorRoute> FErrors;
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
+  std::map<TWindowId, TWindowId> FOwners;
+  std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSound> FSound;
   std::string FLocalClipboard;  // when no X connection of our own could be made

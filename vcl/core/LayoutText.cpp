@@ -367,6 +367,10 @@ public:
     Result += Obj.ClassName + "\n";
     for (const TLayoutProperty& P : Obj.Properties) {
       if (!IsValidPropertyPath(P.Name)) throw EFilerError("invalid property name '" + P.Name + "'");
+      // The reader takes these words, where a property could start, as the
+      // start or the end of an object.
+      if (SameText(P.Name, "object") || SameText(P.Name, "end"))
+        throw EFilerError("property name '" + P.Name + "' cannot be written as text");
       Pad(Indent + 2);
       Result += P.Name + " = ";
       Value(P.Value, Indent + 2);

@@ -39,6 +39,7 @@
 
 // Parses a whole text layout. Errors throw EReadError naming LayoutName and the line.
 TLayoutObject ParseLayoutText(std::string_view Text, const std::string& LayoutName);
-// Prints a layout. A value the text form cannot hold (an identifier that is
-// not one, a float that is not finite) throws EFilerError.
+// Prints a layout. What the text form cannot hold (an identifier that is not
+// one, a float that is not finite, a property named `object` or `end`)
+// throws EFilerError.
 std::string WriteLayoutText(const TLayoutObject& Layout);

@@ -70,6 +70,9 @@ TDecoded Decode(std::span<const std::uint8_t> Data) {
   const std::int64_t Height = TopDown ? -static_cast<std::int64_t>(RawHeight) : RawHeight;
   if (Width < 0 || Height > INT32_MAX) Invalid("negative size");
   if (static_cast<std::int64_t>(Width) * Height > MaxPixels) Invalid("size too large");
+  // A zero side leaves no pixels, and nothing in the data bounds the other
+  // side: only 0 x 0 stands for an empty image.
+  if ((Width == 0) != (Height == 0)) Invalid("a side of zero length");
 
   // Colour table of palette images.
   std::vector<TColor> Palette;

@@ -1,0 +1,29 @@
+// Saving the clips at the end of the program without ever losing any.
+//
+// The clip file is written through ClipFile::WriteAll. Before it replaces a
+// file that was not read completely (unreadable, cut short by a NUL byte or
+// by the list's capacity, out of memory), the old file is kept as a backup
+// beside it; when no backup can be made the file is left alone. When the
+// clip file cannot be written, the clips go to a recovery file in the state
+// directory, named with the date and time.
+#pragma once
+
+#include <string>
+
+#include "app/ClipPaths.h"
+
+struct TSaveOutcome {
+  bool Saved = false;    // the clip file holds the clips
+  std::string Error;     // why not ("Cannot create file <path>")
+  std::string Backup;    // where the old clip file was kept, if it was
+  std::string Recovery;  // where the clips went instead, if they did
+};
+
+// Saves Contents as the clip file at Place. KeepOld: the existing clip file
+// was not taken in completely and is kept as a backup first.
+TSaveOutcome SaveClipFile(const TClipPlace& Place, const std::string& Contents, bool KeepOld);
+
+// Writes Contents to a new recovery file in Place's state directory
+// ("recovered-<date>-<time>.Man"); returns its path, or empty when it could
+// not be written.
+std::string WriteRecoveryFile(const TClipPlace& Place, const std::string& Contents);
