@@ -3,12 +3,12 @@
 # Idempotent and non-interactive; run as root or with sudo available.
 set -eu
 PACKAGES="
-  cmake g++ clang make pkg-config
+  cmake g++ make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
-  clang libclang-rt-14-dev llvm-14
+  clang clang-format-14 libclang-rt-14-dev llvm-14
   dpkg-dev file lintian strace python3
 "
 missing=""
