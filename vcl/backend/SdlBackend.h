@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/backend/Scale.h"
 
 struct SDL_Window;
 class TX11Clipboard;
@@ -14,8 +15,10 @@ class TSound;
 
 class TSdlBackend : public TBackend {
 public:
-  // Throws Exception when SDL cannot reach the display.
-  TSdlBackend();
+  // Throws Exception when SDL cannot reach the display. Scale magnifies every
+  // window (1..MaxScale); 0 takes the desktop's setting (GDK_SCALE, else
+  // Xft.dpi), else 1.
+  explicit TSdlBackend(int Scale = 0);
   ~TSdlBackend() override;
 
   TWindowId CreateWindow(const TWindowParams& Params) override;
@@ -35,6 +38,7 @@ public:
   void SetCapture(TWindowId Window) override;
   TPoint CursorPos() override;
   TRect ScreenRect() override;
+  int Scale() const override { return FScale.Factor(); }
   TRect WorkArea() override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetClipboardText(const std::string& Text) override;
@@ -54,6 +58,7 @@ private:
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
 
+  TDisplayScale FScale;
   // Made right after SDL starts and ended just before it stops: SDL's own
   // connection to the display reports its errors and its end here.
   std::unique_ptr<TX11ErrorRoute> FErrors;
