@@ -20,8 +20,6 @@ double MicrosecondsPerRun(int Runs, F Body) {
 }  // namespace
 
 int main() {
-  SetScreenBitsQuery([] { return 32; });
-
   TBitmap Plasma;
   auto Map = std::make_unique<TPlasmaHeightMap>();
   const double Generate = MicrosecondsPerRun(200, [&](int I) {

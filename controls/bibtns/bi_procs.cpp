@@ -1,10 +1,6 @@
 #include "controls/bibtns/bi_procs.h"
 
-#include <memory>
-#include <utility>
-
-// Xlib last: it defines macros such as None, True and Bool.
-#include <X11/Xlib.h>
+#include "vcl/backend/Backend.h"
 
 int IntMax(int A, int B) { return B < A ? A : B; }
 
@@ -132,37 +128,10 @@ void DrawDropDownMark(TCanvas* Canvas, int X, int Y) {
   Canvas->Polygon({Point(X, Y), Point(X + 3, Y), Point(X + 2, Y + 2)});
 }
 
-namespace {
-
-// Bits per pixel of the X display's default depth, or 32 when there is no
-// display (headless runs draw into 32-bit frames).
-// FIXME: ask the backend once it reports the screen's depth.
-int QueryDisplayBits() {
-  std::unique_ptr<Display, int (*)(Display*)> D(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!D) return 32;
-  const int Depth = DefaultDepth(D.get(), DefaultScreen(D.get()));
-  int Bits = Depth;
-  int Count = 0;
-  if (XPixmapFormatValues* Formats = XListPixmapFormats(D.get(), &Count)) {
-    for (int I = 0; I < Count; ++I)
-      if (Formats[I].depth == Depth) Bits = Formats[I].bits_per_pixel;
-    XFree(Formats);
-  }
-  return Bits;
-}
-
-std::function<int()>& ScreenBitsQuery() {
-  static std::function<int()> Query;
-  return Query;
-}
-
-}  // namespace
-
-void SetScreenBitsQuery(std::function<int()> Query) { ScreenBitsQuery() = std::move(Query); }
-
 std::uint8_t ScreenColorBits() {
-  const std::function<int()>& Query = ScreenBitsQuery();
-  const int BitsPerPixel = Query ? Query() : QueryDisplayBits();
+  // Without a backend nothing is shown; such controls draw as on a
+  // true-colour screen, as the headless backend's default does.
+  const int BitsPerPixel = Backend() ? Backend()->ScreenBitsPerPixel() : 32;
   const int Planes = 1;
   return static_cast<std::uint8_t>((BitsPerPixel * Planes) & 0xFF);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
@@ -39,11 +38,9 @@ void GrayOutBitmap(TBitmap* Bitmap, TColor LightColor, TColor ShadowColor);
 // in the canvas font's colour.
 void DrawDropDownMark(TCanvas* Canvas, int X, int Y);
 
-// Colour bits per pixel of the screen (low 8 bits of bits x planes).
+// Colour bits per pixel of the screen (low 8 bits of bits x planes), as the
+// backend in use reports them.
 std::uint8_t ScreenColorBits();
-// Replaces the query behind ScreenColorBits, so that tests can pose as a
-// display of any depth; an empty function restores the real query.
-void SetScreenBitsQuery(std::function<int()> Query);
 
 // The two-pixel bevel of a non-flat button around Rect, raised or sunken, in
 // the system 3-D colours.

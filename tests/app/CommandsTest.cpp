@@ -115,8 +115,8 @@ TEST_F(ProgramTest, RemoveDeletesOnlyTheItemWithTheFocusRectangle) {
   WriteFile("Varnoth.Man", "a\r\nb\r\nc\r\nd\r\ne\r\n");
   Run({[&] {
          ClickItem(0);
-         ClickItem(3, TInputState{isCtrl});
-         ClickItem(1, TInputState{isCtrl});
+         ClickItem(3, TShiftState{ssCtrl});
+         ClickItem(1, TShiftState{ssCtrl});
        },
        [&] {
          EXPECT_EQ(Form1->List->SelCount(), 3);

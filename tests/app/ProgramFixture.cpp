@@ -47,6 +47,7 @@ void ProgramTest::SetUp() {
   TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
   TForm1::SaveOnDestroy = true;
   H->SetModifiers({});
+  H->SetScreenBitsPerPixel(32);
   H->SetClipboardText("");
   H->OnIdle = [this] { Idle(); };
 }
@@ -153,16 +154,16 @@ void ProgramTest::Idle() {
   Step();
 }
 
-void ProgramTest::Click(TControl* C, TPointerButton Button) {
+void ProgramTest::Click(TControl* C, TMouseButton Button) {
   ClickAt(C, C->Width() / 2, C->Height() / 2, Button);
 }
 
-void ProgramTest::ClickAt(TControl* C, int X, int Y, TPointerButton Button) {
+void ProgramTest::ClickAt(TControl* C, int X, int Y, TMouseButton Button) {
   const TPoint P = C->ClientToScreen(Point(X, Y));
   H->Click(P.X, P.Y, Button);
 }
 
-void ProgramTest::ClickItem(int Index, TInputState Modifiers) {
+void ProgramTest::ClickItem(int Index, TShiftState Modifiers) {
   TListBox* List = Form1->List;
   H->SetModifiers(Modifiers);
   ClickAt(List, 20, Index * List->ItemHeight() + List->ItemHeight() / 2);
@@ -174,7 +175,7 @@ void ProgramTest::DoubleClickItem(int Index) {
   ClickItem(Index);
 }
 
-void ProgramTest::Drag(TControl* C, int X, int Y, int DX, int DY, TPointerButton Button) {
+void ProgramTest::Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button) {
   const TPoint P = C->ClientToScreen(Point(X, Y));
   H->MouseDown(Button, P.X, P.Y);
   H->MouseMove(P.X, P.Y);

@@ -59,13 +59,13 @@ class ProgramTest : public ::testing::Test {
 
   // ---- What the user does (queued; it happens when the step returns) ----
   // A click at a point of a control (its centre by default).
-  void Click(TControl* C, TPointerButton Button = pbLeft);
-  void ClickAt(TControl* C, int X, int Y, TPointerButton Button = pbLeft);
+  void Click(TControl* C, TMouseButton Button = mbLeft);
+  void ClickAt(TControl* C, int X, int Y, TMouseButton Button = mbLeft);
   void DoubleClickItem(int Index);
-  void ClickItem(int Index, TInputState Modifiers = {});
+  void ClickItem(int Index, TShiftState Modifiers = {});
   // Presses at a point of a control, moves by DX, DY with the button held,
   // and releases.
-  void Drag(TControl* C, int X, int Y, int DX, int DY, TPointerButton Button = pbLeft);
+  void Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button = mbLeft);
   void Type(const std::string& Text) { H->TypeText(Text); }
   void CloseProgram() { Click(Form1->Ter); }
 

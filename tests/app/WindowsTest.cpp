@@ -136,27 +136,27 @@ TEST_F(ProgramTest, WindowsAreDraggedFromTheirTitlesOnly) {
     std::function<TCustomForm*()> Window;
     std::function<TComponent*()> Control;
     TPoint At;  // where the drag starts on the control
-    TPointerButton Button;
+    TMouseButton Button;
     bool Moves;
   };
   const Case Cases[] = {
-      {"main title strip", [] { return Form1; }, [] { return Form1->DfGradient1; }, {150, 10}, pbLeft, true},
-      {"main title text", [] { return Form1; }, [] { return Form1->Label1; }, {5, 5}, pbLeft, true},
-      {"main list caption", [] { return Form1; }, [] { return Form1->Label2; }, {5, 5}, pbLeft, true},
-      {"main title, right button", [] { return Form1; }, [] { return Form1->DfGradient1; }, {150, 10}, pbRight, false},
-      {"main background", [] { return Form1; }, [] { return Form1->Background1; }, {25, 5}, pbLeft, false},
-      {"about title strip", [] { return Form2; }, [] { return Form2->DfGradient1; }, {200, 10}, pbLeft, true},
-      {"about title text", [] { return Form2; }, [] { return Form2->Label1; }, {5, 5}, pbLeft, true},
-      {"about heading", [] { return Form2; }, [] { return Form2->Label2; }, {5, 5}, pbLeft, true},
-      {"about name", [] { return Form2; }, [] { return Form2->Label3; }, {5, 5}, pbLeft, true},
-      {"about maker", [] { return Form2; }, [] { return Form2->Label4; }, {5, 5}, pbLeft, true},
-      {"about year", [] { return Form2; }, [] { return Form2->Label5; }, {5, 5}, pbLeft, true},
-      {"about contact", [] { return Form2; }, [] { return Form2->Label6; }, {5, 5}, pbLeft, true},
-      {"about text", [] { return Form2; }, [] { return Form2->Memo1; }, {5, 5}, pbLeft, false},
-      {"help title strip", [] { return Form3; }, [] { return Form3->DfGradient1; }, {300, 10}, pbLeft, true},
-      {"help title text", [] { return Form3; }, [] { return Form3->Label1; }, {5, 5}, pbLeft, true},
-      {"help other label", [] { return Form3; }, [] { return Form3->FindComponent("Label2"); }, {5, 5}, pbLeft, false},
-      {"help title, right button", [] { return Form3; }, [] { return Form3->DfGradient1; }, {300, 10}, pbRight, false},
+      {"main title strip", [] { return Form1; }, [] { return Form1->DfGradient1; }, {150, 10}, mbLeft, true},
+      {"main title text", [] { return Form1; }, [] { return Form1->Label1; }, {5, 5}, mbLeft, true},
+      {"main list caption", [] { return Form1; }, [] { return Form1->Label2; }, {5, 5}, mbLeft, true},
+      {"main title, right button", [] { return Form1; }, [] { return Form1->DfGradient1; }, {150, 10}, mbRight, false},
+      {"main background", [] { return Form1; }, [] { return Form1->Background1; }, {25, 5}, mbLeft, false},
+      {"about title strip", [] { return Form2; }, [] { return Form2->DfGradient1; }, {200, 10}, mbLeft, true},
+      {"about title text", [] { return Form2; }, [] { return Form2->Label1; }, {5, 5}, mbLeft, true},
+      {"about heading", [] { return Form2; }, [] { return Form2->Label2; }, {5, 5}, mbLeft, true},
+      {"about name", [] { return Form2; }, [] { return Form2->Label3; }, {5, 5}, mbLeft, true},
+      {"about maker", [] { return Form2; }, [] { return Form2->Label4; }, {5, 5}, mbLeft, true},
+      {"about year", [] { return Form2; }, [] { return Form2->Label5; }, {5, 5}, mbLeft, true},
+      {"about contact", [] { return Form2; }, [] { return Form2->Label6; }, {5, 5}, mbLeft, true},
+      {"about text", [] { return Form2; }, [] { return Form2->Memo1; }, {5, 5}, mbLeft, false},
+      {"help title strip", [] { return Form3; }, [] { return Form3->DfGradient1; }, {300, 10}, mbLeft, true},
+      {"help title text", [] { return Form3; }, [] { return Form3->Label1; }, {5, 5}, mbLeft, true},
+      {"help other label", [] { return Form3; }, [] { return Form3->FindComponent("Label2"); }, {5, 5}, mbLeft, false},
+      {"help title, right button", [] { return Form3; }, [] { return Form3->DfGradient1; }, {300, 10}, mbRight, false},
   };
   std::vector<TStep> Steps;
   for (const Case& C : Cases) {
@@ -197,6 +197,29 @@ TEST_F(ProgramTest, WindowsAreDraggedFromTheirTitlesOnly) {
   });
   Steps.push_back([&] { CloseProgram(); });
   Run(Steps);
+}
+
+TEST_F(ProgramTest, BevelButtonsShowPlainFacesOnLowColourDisplaysOnly) {
+  // Every bevel button of every window asks the one backend, so all of them
+  // agree, in every run.
+  for (const int Bits : {8, 32, 8, 32}) {
+    H->SetScreenBitsPerPixel(Bits);
+    const bool Low = Bits < 16;
+    Run({[&] {
+           int Seen = 0;
+           for (TCustomForm* F : std::initializer_list<TCustomForm*>{Form1, Form2, Form3, Form4})
+             for (int I = 0; I < F->ComponentCount(); ++I)
+               if (auto* B = dynamic_cast<TBI_basebutton*>(F->Components(I))) {
+                 ++Seen;
+                 EXPECT_EQ(B->LowColor(), Low) << B->Name() << " at " << Bits << " bits";
+                 TBitmap Face;
+                 B->ComposeFace(&Face);
+                 EXPECT_EQ(Face.GetPixel(3, 3) == ColorToRGB(clBtnFace), Low) << B->Name() << " at " << Bits << " bits";
+               }
+           EXPECT_GT(Seen, 0);
+         },
+         [&] { CloseProgram(); }});
+  }
 }
 
 TEST_F(ProgramTest, OrangeHintsOnTheButtonsThatShowThem) {

@@ -22,9 +22,9 @@ TEST(HeadlessBackend, PointerEventsGoWhereADisplayServerWouldSendThem) {
   H.MouseMove(130, 130);                // over both: the stay-on-top one
   H.MouseMove(200, 200);                // only Normal
   H.MouseMove(500, 500);                // over no window: dropped
-  H.MouseDown(pbLeft, 140, 140);        // a press grabs its window...
+  H.MouseDown(mbLeft, 140, 140);        // a press grabs its window...
   H.MouseMove(300, 20);                 // ...while the button is held
-  H.MouseUp(pbLeft, 300, 20);
+  H.MouseUp(mbLeft, 300, 20);
   H.MouseMove(200, 200);
   struct {
     TWindowId Window;

@@ -8,6 +8,7 @@
 
 #include "controls/bibtns/bi_btns.h"
 #include "controls/bibtns/bi_procs.h"
+#include "vcl/backend/HeadlessBackend.h"
 
 namespace {
 
@@ -19,12 +20,9 @@ public:
   using TBI_basebutton::MakeGlyphImage;
 };
 
+// Without a backend the buttons draw as on a true-colour display.
 class BevelButton : public ::testing::Test {
 protected:
-  // Every test poses as a true-colour display unless it says otherwise.
-  void SetUp() override { SetScreenBitsQuery([] { return 32; }); }
-  void TearDown() override { SetScreenBitsQuery(nullptr); }
-
   template <class T>
   T* NewButton(TWinControl& Parent, int W = 25, int H = 25) {
     auto* B = new T(&Parent);
@@ -329,11 +327,15 @@ TEST_F(BevelButton, GradientColumnsAndRows) {
 }
 
 TEST_F(BevelButton, LowColourDisplaysShowButtonFaceUnlessPaint256) {
-  SetScreenBitsQuery([] { return 8; });
+  // Made while the backend answers 8 bits: the buttons keep that for life.
+  auto LowColour = std::make_unique<THeadlessBackend>();
+  LowColour->SetScreenBitsPerPixel(8);
+  InstallBackend(std::move(LowColour));
   auto* G = NewButton<TBI_GradientButton>(Window, 40, 20);
   auto* P = NewButton<TBI_PlasmaButton>(Window, 40, 20);
+  InstallBackend(nullptr);
   EXPECT_TRUE(G->LowColor());
-  SetScreenBitsQuery([] { return 32; });
+  EXPECT_TRUE(P->LowColor());
   for (TBI_basebutton* B : std::initializer_list<TBI_basebutton*>{G, P}) {
     B->SetBevelWidth(0);
     // Red to blue never passes through the grey of the button face.

@@ -18,7 +18,6 @@ namespace {
 class BevelButtonOnForm : public ::testing::Test {
 protected:
   void SetUp() override {
-    SetScreenBitsQuery([] { return 32; });
     auto B = std::make_unique<THeadlessBackend>();
     H = B.get();
     InstallBackend(std::move(B));
@@ -30,7 +29,6 @@ protected:
   void TearDown() override {
     Application->DestroyForms();
     InstallBackend(nullptr);
-    SetScreenBitsQuery(nullptr);
   }
   template <class T>
   T* Add(int L, int T_, int W, int Ht) {
@@ -89,9 +87,9 @@ TEST_F(BevelButtonOnForm, PressWithDropDownMenuPopsItUpBelowTheButton) {
     H->Click(MenuBounds.Left + 20, MenuBounds.Top + 10);
     H->OnIdle = nullptr;  // last: this ends the handler's own life
   };
-  H->MouseDown(pbLeft, 100 + 20, 50 + 30);
+  H->MouseDown(mbLeft, 100 + 20, 50 + 30);
   Application->ProcessMessages();
-  H->MouseUp(pbLeft, 100 + 20, 50 + 30);
+  H->MouseUp(mbLeft, 100 + 20, 50 + 30);
   Application->ProcessMessages();
 
   EXPECT_EQ(MenuBounds.TopLeft(), Point(100 + 10, 50 + 20 + 25));  // the button's bottom-left

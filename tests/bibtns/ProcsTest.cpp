@@ -1,9 +1,11 @@
 // The drawing helpers of the bevel buttons, on small bitmaps.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "controls/bibtns/bi_procs.h"
+#include "vcl/backend/HeadlessBackend.h"
 
 namespace {
 
@@ -137,17 +139,22 @@ TEST(BiProcs, DropDownMarkIsASmallTriangleInTheFontColour) {
                    {4, 4, clWhite}, {3, 0, clWhite}});
 }
 
-TEST(BiProcs, ScreenColorBitsFromTheDisplayDepth) {
+TEST(BiProcs, ScreenColorBitsFromTheBackend) {
   struct TCase {
     int Bits;
     int Expected;
   };
+  auto Owned = std::make_unique<THeadlessBackend>();
+  THeadlessBackend* H = Owned.get();
+  std::unique_ptr<TBackend> Previous = InstallBackend(std::move(Owned));
+  EXPECT_EQ(ScreenColorBits(), 32);  // the headless backend's own depth
   for (const TCase& C : {TCase{32, 32}, TCase{16, 16}, TCase{8, 8}, TCase{264, 8}}) {
-    SetScreenBitsQuery([&] { return C.Bits; });
+    H->SetScreenBitsPerPixel(C.Bits);
     EXPECT_EQ(ScreenColorBits(), C.Expected);
   }
-  SetScreenBitsQuery(nullptr);
-  EXPECT_GE(ScreenColorBits(), 8);
+  InstallBackend(nullptr);
+  EXPECT_EQ(ScreenColorBits(), 32);  // no backend: drawn as for true colour
+  InstallBackend(std::move(Previous));
 }
 
 TEST(BiProcs, ButtonBevelIsTwoPixelsDeepInSystemColours) {

@@ -463,25 +463,25 @@ protected:
 
 TEST_F(ButtonOnForm, HeldRepeatableButtonClicksByTheClock) {
   Button->SetOptions(Button->Options() + boRepeatable);
-  H->MouseDown(pbLeft, 100 + 20, 50 + 20);
+  H->MouseDown(mbLeft, 100 + 20, 50 + 20);
   Application->ProcessMessages();
   Wait(490);
   EXPECT_EQ(Clicks, 0);
   Wait(510);  // held 1 s: at 0.5 s, then every 0.1 s
   EXPECT_EQ(Clicks, 6);
-  H->MouseUp(pbLeft, 100 + 20, 50 + 20);
+  H->MouseUp(mbLeft, 100 + 20, 50 + 20);
   Application->ProcessMessages();
   EXPECT_EQ(Clicks, 7) << "plus the click on release";
   Wait(500);
   EXPECT_EQ(Clicks, 7) << "the timer stops at the release";
 
   // Outside the button the ticks do nothing, and a release there no click.
-  H->MouseDown(pbLeft, 100 + 20, 50 + 20);
+  H->MouseDown(mbLeft, 100 + 20, 50 + 20);
   Application->ProcessMessages();
   H->MouseMove(100 + 90, 50 + 20);
   Application->ProcessMessages();
   Wait(800);
-  H->MouseUp(pbLeft, 100 + 90, 50 + 20);
+  H->MouseUp(mbLeft, 100 + 90, 50 + 20);
   Application->ProcessMessages();
   EXPECT_EQ(Clicks, 7);
 }
@@ -503,7 +503,7 @@ TEST_F(ButtonOnForm, HoverSoundReachesTheBackendOncePerEntry) {
 }
 
 TEST_F(ButtonOnForm, AltAndTheAcceleratorClickWhenEnabled) {
-  H->SetModifiers({isAlt});
+  H->SetModifiers({ssAlt});
   H->KeyStroke('H');
   Application->ProcessMessages();
   EXPECT_EQ(Clicks, 1);
@@ -515,14 +515,14 @@ TEST_F(ButtonOnForm, AltAndTheAcceleratorClickWhenEnabled) {
 
 TEST_F(ButtonOnForm, ButtonFreedWhileRepeatingStopsTheTimer) {
   Button->SetOptions(Button->Options() + boRepeatable);
-  H->MouseDown(pbLeft, 100 + 20, 50 + 20);
+  H->MouseDown(mbLeft, 100 + 20, 50 + 20);
   Application->ProcessMessages();
   Wait(600);
   EXPECT_EQ(Clicks, 2);
   delete Button;
   EXPECT_FALSE(RepeatTimer()->Enabled());
   Wait(300);
-  H->MouseUp(pbLeft, 100 + 20, 50 + 20);
+  H->MouseUp(mbLeft, 100 + 20, 50 + 20);
   Application->ProcessMessages();
   EXPECT_EQ(Clicks, 2);
 }

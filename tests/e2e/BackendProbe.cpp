@@ -1,9 +1,13 @@
 // A small program for the end-to-end tests of the SDL backend:
 //   backend_probe window TITLE   opens a window titled TITLE until told to quit
+//   backend_probe keys           opens a window titled PelloxProbeKeys and
+//                                prints the virtual key code of every key
+//                                pressed in it, one a line, until told to quit
 //   backend_probe copy TEXT      puts TEXT (or the contents of file F for @F) on
 //                                the clipboard, serves it until told to quit,
 //                                then hands it to the clipboard manager
 //   backend_probe paste          prints the clipboard's text
+//   backend_probe depth          prints the screen's bits per pixel
 // "Told to quit" is SIGTERM (SDL turns it into a quit event) or 30 s passing.
 #include <cstdio>
 #include <cstring>
@@ -15,12 +19,28 @@
 
 namespace {
 
-void ServeUntilQuit(TSdlBackend& B) {
+void ServeUntilQuit(TSdlBackend& B, bool PrintKeys = false) {
   const std::uint64_t End = B.Now() + 30000;
   while (B.Now() < End) {
     const std::optional<TBackendEvent> E = B.WaitEvent(static_cast<int>(End - B.Now()));
     if (E && E->Kind == TBackendEventKind::Quit) return;
+    if (E && E->Kind == TBackendEventKind::KeyDown && PrintKeys) {
+      std::printf("%u\n", static_cast<unsigned>(E->Key));
+      std::fflush(stdout);
+    }
   }
+}
+
+TWindowId OpenWindow(TSdlBackend& B, const char* Title) {
+  TWindowParams P;
+  P.Bounds = Bounds(100, 100, 274, 235);
+  P.Flags = TWindowFlags{wfBorderless, wfStayOnTop};
+  P.Title = Title;
+  const TWindowId W = B.CreateWindow(P);
+  TBitmap Frame(274, 235);
+  B.ShowWindow(W);
+  B.Present(W, Frame, Rect(0, 0, 274, 235));
+  return W;
 }
 
 std::string Argument(const char* A) {
@@ -33,22 +53,20 @@ std::string Argument(const char* A) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: backend_probe window TITLE | copy TEXT | paste\n");
+    std::fprintf(stderr, "usage: backend_probe window TITLE | keys | copy TEXT | paste | depth\n");
     return 2;
   }
   try {
     TSdlBackend B;
     const std::string Command = argv[1];
     if (Command == "window" && argc == 3) {
-      TWindowParams P;
-      P.Bounds = Bounds(100, 100, 274, 235);
-      P.Flags = TWindowFlags{wfBorderless, wfStayOnTop};
-      P.Title = argv[2];
-      const TWindowId W = B.CreateWindow(P);
-      TBitmap Frame(274, 235);
-      B.ShowWindow(W);
-      B.Present(W, Frame, Rect(0, 0, 274, 235));
+      OpenWindow(B, argv[2]);
       ServeUntilQuit(B);
+      return 0;
+    }
+    if (Command == "keys" && argc == 2) {
+      OpenWindow(B, "PelloxProbeKeys");
+      ServeUntilQuit(B, true);
       return 0;
     }
     if (Command == "copy" && argc == 3) {
@@ -57,6 +75,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ServeUntilQuit(B);
       B.Shutdown();
+      return 0;
+    }
+    if (Command == "depth" && argc == 2) {
+      std::printf("%d\n", B.ScreenBitsPerPixel());
       return 0;
     }
     if (Command == "paste" && argc == 2) {

@@ -1,9 +1,10 @@
 #!/bin/sh
 # backend_e2e.sh PROBE MANAGER  (run under with-xvfb.sh)
-# The SDL backend on a real X server: its window is found by xdotool, the text
-# it puts on the clipboard is read by xclip (small and large texts, UTF-8 and
-# Latin-1), it reads text that xclip put there, and after it ends a clipboard
-# manager still serves its text.
+# The SDL backend on a real X server: its window is found by xdotool, keys
+# typed into it arrive as virtual key codes, the text it puts on the clipboard
+# is read by xclip (small and large texts, UTF-8 and Latin-1), it reads text
+# that xclip put there, and after it ends a clipboard manager still serves its
+# text.
 set -u
 probe=$1
 manager=$2
@@ -48,6 +49,22 @@ eventually xdotool search --name PelloxProbeWindow >/dev/null 2>&1 || fail "no w
 kill "$p"
 wait "$p" || fail "the window probe did not end cleanly: $(cat "$work/window.out")"
 echo "ok: window found"
+
+# Keys pressed in a window arrive as their virtual key codes: a letter, a
+# digit, Delete, a function key, Return, Escape, Page Up and the left arrow.
+"$probe" keys >"$work/keys.out" 2>&1 &
+p=$!
+pids="$pids $p"
+eventually xdotool search --onlyvisible --name PelloxProbeKeys >/dev/null 2>&1 || fail "no window named PelloxProbeKeys"
+# The keyboard follows the pointer here (no window manager).
+xdotool mousemove 200 200
+sleep 0.1
+xdotool key --delay 20 a 7 Delete F5 Return Escape Prior Left
+codes_are() { [ "$(tr '\n' ' ' <"$work/keys.out")" = "65 55 46 116 13 27 33 37 " ]; }
+eventually codes_are || fail "key codes '$(tr '\n' ' ' <"$work/keys.out")', not '65 55 46 116 13 27 33 37'"
+kill "$p"
+wait "$p" || fail "the key probe did not end cleanly: $(cat "$work/keys.out")"
+echo "ok: key codes"
 
 # Text put on the clipboard is read by other programs, while the probe runs.
 "$manager" >"$work/manager.out" 2>&1 &

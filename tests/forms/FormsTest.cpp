@@ -118,10 +118,10 @@ TEST_F(FormsTest, CaptureKeepsThePressOnItsControl) {
   AddProbe("A", 10, 10, 20, 20);
   AddProbe("B", 50, 10, 20, 20);
   Form->Show();
-  H->MouseDown(pbLeft, SX(15), SY(15));
+  H->MouseDown(mbLeft, SX(15), SY(15));
   H->MouseMove(SX(55), SY(12));  // over B, but A holds the pointer
   H->MouseMove(SX(-20), SY(-5));  // outside the window
-  H->MouseUp(pbLeft, SX(-20), SY(-5));
+  H->MouseUp(mbLeft, SX(-20), SY(-5));
   H->Click(SX(60), SY(20));
   Application->ProcessMessages();
   // While A holds the capture only A hears the pointer come and go.
@@ -168,7 +168,7 @@ TEST_F(FormsTest, AcceleratorsReachControlsThroughDialogChar) {
   AddProbe("B", 50, 10, 20, 20)->SetCaption("&Close");
   Form->Show();
   H->TypeText("h");                         // plain key: nobody focused wants characters
-  H->SetModifiers(TInputState{isAlt});
+  H->SetModifiers(TShiftState{ssAlt});
   H->KeyStroke('C');                        // Alt+C
   H->SetModifiers({});
   H->TypeText("x");                         // no control answers
@@ -279,10 +279,10 @@ TEST_F(FormsTest, CaptionDragMovesTheWindowUntilRelease) {
     }
   });
   Form->Show();
-  H->MouseDown(pbLeft, SX(10), SY(5));
+  H->MouseDown(mbLeft, SX(10), SY(5));
   H->MouseMove(SX(12), SY(6));  // starts the drag at (112, 56)
   H->MouseMove(400, 300);
-  H->MouseUp(pbLeft, 410, 310);
+  H->MouseUp(mbLeft, 410, 310);
   H->MouseMove(600, 600);  // after the release the window stays
   Application->ProcessMessages();
   EXPECT_EQ(Form->Left(), 100 + 410 - 112);

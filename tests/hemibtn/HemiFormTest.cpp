@@ -54,13 +54,13 @@ protected:
 TEST_F(HemiFormTest, CaptureKeepsTheReleaseComing) {
   // Pressed on the face, dragged off the window and released there: the
   // moves and the release still reach the button, and no click follows.
-  H->MouseDown(pbLeft, SX(8), SY(8));
+  H->MouseDown(mbLeft, SX(8), SY(8));
   Application->ProcessMessages();
   EXPECT_TRUE(Button->Down());
   H->MouseMove(SX(200), SY(8));
   Application->ProcessMessages();
   EXPECT_FALSE(Button->Down());
-  H->MouseUp(pbLeft, SX(200), SY(8));
+  H->MouseUp(mbLeft, SX(200), SY(8));
   Application->ProcessMessages();
   EXPECT_EQ(Log, (std::vector<std::string>{"down", "up"}));
 }

@@ -1,6 +1,6 @@
 // The backend: the few services of the desktop that the forms need. Native
 // windows that show pixel frames, input events, timers' clock, pointer
-// capture, the clipboard and sound. Everything above it is shared by both
+// capture, the screen's size and depth, the clipboard and sound. Everything above it is shared by both
 // implementations (SdlBackend for a real desktop, HeadlessBackend for tests
 // and screenshots).
 //
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/Input.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/graphics/Types.h"
@@ -39,10 +40,6 @@ struct TWindowParams {
   std::string Title;
 };
 
-// Modifier and pointer-button state carried by input events.
-enum TInputStateItem { isShift, isAlt, isCtrl, isLeft, isRight, isMiddle };
-using TInputState = TSet<TInputStateItem>;
-
 enum class TBackendEventKind {
   MouseMove,
   MouseDown,
@@ -62,18 +59,16 @@ enum class TBackendEventKind {
   Quit,        // the session ends
 };
 
-enum TPointerButton { pbLeft, pbRight, pbMiddle };
-
 struct TBackendEvent {
   TBackendEventKind Kind = TBackendEventKind::MouseMove;
   TWindowId Window = 0;
   std::uint64_t Time = 0;        // the backend clock when the event happened
   int X = 0, Y = 0;              // pointer position in the window's client area
   int ScreenX = 0, ScreenY = 0;  // the same on the screen
-  TPointerButton Button = pbLeft;
+  TMouseButton Button = mbLeft;
   int WheelDelta = 0;            // positive away from the user
-  std::uint16_t Key = 0;         // virtual key code (VK_* of Controls.h, 'A'..'Z', '0'..'9')
-  TInputState State;             // modifiers and buttons held after the event (a press
+  std::uint16_t Key = 0;         // virtual key code (VK_*, 'A'..'Z', '0'..'9')
+  TShiftState State;             // modifiers and buttons held after the event (a press
                                  // includes its button, a release no longer does)
   std::string Text;
 };
@@ -108,6 +103,9 @@ public:
   virtual void SetCapture(TWindowId Window) = 0;
   virtual TPoint CursorPos() = 0;
   virtual TRect ScreenRect() = 0;
+  // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
+  // a true-colour one.
+  virtual int ScreenBitsPerPixel() = 0;
 
   // ---- Clipboard ----
   virtual void SetClipboardText(const std::string& Text) = 0;

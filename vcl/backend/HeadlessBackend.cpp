@@ -116,12 +116,11 @@ TWindowId THeadlessBackend::WindowAt(TPoint P) const {
   return 0;
 }
 
-TInputState THeadlessBackend::ButtonState() const { return FModifiers + FScriptButtons; }
+TShiftState THeadlessBackend::ButtonState() const { return FModifiers + FScriptButtons; }
 
-void THeadlessBackend::QueuePointer(TBackendEventKind Kind, TPointerButton Button, int X, int Y) {
-  const TInputStateItem Bit = Button == pbLeft ? isLeft : Button == pbRight ? isRight : isMiddle;
-  if (Kind == TBackendEventKind::MouseDown) FScriptButtons.Include(Bit);
-  if (Kind == TBackendEventKind::MouseUp) FScriptButtons.Exclude(Bit);
+void THeadlessBackend::QueuePointer(TBackendEventKind Kind, TMouseButton Button, int X, int Y) {
+  if (Kind == TBackendEventKind::MouseDown) FScriptButtons.Include(ButtonShift(Button));
+  if (Kind == TBackendEventKind::MouseUp) FScriptButtons.Exclude(ButtonShift(Button));
   TBackendEvent E;
   E.Kind = Kind;
   E.Time = FNow;
@@ -133,23 +132,23 @@ void THeadlessBackend::QueuePointer(TBackendEventKind Kind, TPointerButton Butto
 }
 
 void THeadlessBackend::MouseMove(int ScreenX, int ScreenY) {
-  QueuePointer(TBackendEventKind::MouseMove, pbLeft, ScreenX, ScreenY);
+  QueuePointer(TBackendEventKind::MouseMove, mbLeft, ScreenX, ScreenY);
 }
 
-void THeadlessBackend::MouseDown(TPointerButton Button, int ScreenX, int ScreenY) {
+void THeadlessBackend::MouseDown(TMouseButton Button, int ScreenX, int ScreenY) {
   QueuePointer(TBackendEventKind::MouseDown, Button, ScreenX, ScreenY);
 }
 
-void THeadlessBackend::MouseUp(TPointerButton Button, int ScreenX, int ScreenY) {
+void THeadlessBackend::MouseUp(TMouseButton Button, int ScreenX, int ScreenY) {
   QueuePointer(TBackendEventKind::MouseUp, Button, ScreenX, ScreenY);
 }
 
 void THeadlessBackend::MouseWheel(int Delta, int ScreenX, int ScreenY) {
-  QueuePointer(TBackendEventKind::MouseWheel, pbLeft, ScreenX, ScreenY);
+  QueuePointer(TBackendEventKind::MouseWheel, mbLeft, ScreenX, ScreenY);
   FQueue.back().WheelDelta = Delta;
 }
 
-void THeadlessBackend::Click(int ScreenX, int ScreenY, TPointerButton Button) {
+void THeadlessBackend::Click(int ScreenX, int ScreenY, TMouseButton Button) {
   MouseDown(Button, ScreenX, ScreenY);
   MouseUp(Button, ScreenX, ScreenY);
 }
@@ -220,7 +219,7 @@ std::optional<TBackendEvent> THeadlessBackend::WaitEvent(int TimeoutMs) {
         else
           E.Window = WindowAt(FCursor);
       }
-      const bool Held = E.State.Contains(isLeft) || E.State.Contains(isRight) || E.State.Contains(isMiddle);
+      const bool Held = E.State.Contains(ssLeft) || E.State.Contains(ssRight) || E.State.Contains(ssMiddle);
       if (E.Kind == TBackendEventKind::MouseDown && !FGrab) FGrab = E.Window;
       if (!Held) FGrab = 0;
       const TWindowState* W = Window(E.Window);

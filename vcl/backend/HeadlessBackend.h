@@ -41,6 +41,9 @@ public:
   void SetCapture(TWindowId Window) override { FCapture = Window; }
   TPoint CursorPos() override { return FCursor; }
   TRect ScreenRect() override { return Rect(0, 0, FScreenWidth, FScreenHeight); }
+  // 32 unless a test poses as another display.
+  int ScreenBitsPerPixel() override { return FScreenBits; }
+  void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   std::string ClipboardText() override { return FClipboard; }
   bool PlaySoundFile(const std::string& FileName) override;
@@ -54,18 +57,18 @@ public:
   // window under the point; the coordinates in it are found when the event
   // is taken from the queue, as a display server would.
   void MouseMove(int ScreenX, int ScreenY);
-  void MouseDown(TPointerButton Button, int ScreenX, int ScreenY);
-  void MouseUp(TPointerButton Button, int ScreenX, int ScreenY);
+  void MouseDown(TMouseButton Button, int ScreenX, int ScreenY);
+  void MouseUp(TMouseButton Button, int ScreenX, int ScreenY);
   void MouseWheel(int Delta, int ScreenX, int ScreenY);
   // Press and release at one point.
-  void Click(int ScreenX, int ScreenY, TPointerButton Button = pbLeft);
+  void Click(int ScreenX, int ScreenY, TMouseButton Button = mbLeft);
   // Keys go to the focused window (the one last shown or raised).
   void KeyDown(std::uint16_t Key);
   void KeyUp(std::uint16_t Key);
   void KeyStroke(std::uint16_t Key);
   void TypeText(const std::string& Text);
   // Modifiers held for the events queued from now on.
-  void SetModifiers(TInputState Modifiers) { FModifiers = Modifiers; }
+  void SetModifiers(TShiftState Modifiers) { FModifiers = Modifiers; }
   // The desktop asks the window to close.
   void CloseWindow(TWindowId Window);
   void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
@@ -94,10 +97,11 @@ public:
 private:
   TWindowState* Find(TWindowId Window);
   TWindowId WindowAt(TPoint P) const;
-  void QueuePointer(TBackendEventKind Kind, TPointerButton Button, int X, int Y);
-  TInputState ButtonState() const;
+  void QueuePointer(TBackendEventKind Kind, TMouseButton Button, int X, int Y);
+  TShiftState ButtonState() const;
 
   int FScreenWidth, FScreenHeight;
+  int FScreenBits = 32;
   std::map<TWindowId, TWindowState> FWindows;
   std::vector<TWindowId> FStack;  // bottom to top
   TWindowId FNextId = 1;
@@ -106,8 +110,8 @@ private:
   TWindowId FGrab = 0;  // the window a held button was pressed in
   TPoint FCursor;
   std::deque<TBackendEvent> FQueue;
-  TInputState FModifiers;
-  TInputState FScriptButtons;  // buttons held by the queued script
+  TShiftState FModifiers;
+  TShiftState FScriptButtons;  // buttons held by the queued script
   std::uint64_t FNow = 0;
   std::string FClipboard;
   std::string FLastSound;

@@ -15,61 +15,61 @@
 int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
 bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
+int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
 
 namespace {
 
-// Virtual key codes of the keys the controls use (letters and digits are
-// their upper-case ASCII codes).
+// The virtual key code of an SDL key (letters and digits are their
+// upper-case ASCII codes), or 0 for a key without one.
 std::uint16_t VirtualKey(SDL_Keycode K) {
   if (K >= SDLK_a && K <= SDLK_z) return static_cast<std::uint16_t>('A' + (K - SDLK_a));
   if (K >= SDLK_0 && K <= SDLK_9) return static_cast<std::uint16_t>('0' + (K - SDLK_0));
+  if (K >= SDLK_F1 && K <= SDLK_F12) return static_cast<std::uint16_t>(VK_F1 + (K - SDLK_F1));
   switch (K) {
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 0x10;
+    case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 0x11;
+    case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return 0x12;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
-    default:
-      if (K >= SDLK_F1 && K <= SDLK_F12) return static_cast<std::uint16_t>(0x70 + (K - SDLK_F1));
-      return 0;
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: return 0;
   }
 }
 
-TInputState ModState(Uint16 Mod) {
-  TInputState S;
-  if (Mod & KMOD_SHIFT) S.Include(isShift);
-  if (Mod & KMOD_ALT) S.Include(isAlt);
-  if (Mod & KMOD_CTRL) S.Include(isCtrl);
+TShiftState ModState(Uint16 Mod) {
+  TShiftState S;
+  if (Mod & KMOD_SHIFT) S.Include(ssShift);
+  if (Mod & KMOD_ALT) S.Include(ssAlt);
+  if (Mod & KMOD_CTRL) S.Include(ssCtrl);
   return S;
 }
 
-TInputState ButtonState(Uint32 Buttons) {
-  TInputState S;
-  if (Buttons & SDL_BUTTON_LMASK) S.Include(isLeft);
-  if (Buttons & SDL_BUTTON_RMASK) S.Include(isRight);
-  if (Buttons & SDL_BUTTON_MMASK) S.Include(isMiddle);
+TShiftState ButtonState(Uint32 Buttons) {
+  TShiftState S;
+  if (Buttons & SDL_BUTTON_LMASK) S.Include(ssLeft);
+  if (Buttons & SDL_BUTTON_RMASK) S.Include(ssRight);
+  if (Buttons & SDL_BUTTON_MMASK) S.Include(ssMiddle);
   return S;
 }
 
-TPointerButton PointerButton(Uint8 B) {
-  return B == SDL_BUTTON_RIGHT ? pbRight : B == SDL_BUTTON_MIDDLE ? pbMiddle : pbLeft;
+TMouseButton PointerButton(Uint8 B) {
+  return B == SDL_BUTTON_RIGHT ? mbRight : B == SDL_BUTTON_MIDDLE ? mbMiddle : mbLeft;
 }
 
 Uint32 SdlFlags(TWindowFlags F) {
@@ -96,6 +96,12 @@ TSdlBackend::TSdlBackend() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
     throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+  // The depth is read once: every control made in this run sees the same.
+  FScreenBits = XScreenBitsPerPixel();
+  if (FScreenBits == 0) {
+    SDL_Quit();
+    throw Exception("Cannot open the display: the X server does not answer");
+  }
   SDL_StartTextInput();
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>();
@@ -309,11 +315,10 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
       R.Kind = E.type == SDL_MOUSEBUTTONDOWN ? TBackendEventKind::MouseDown : TBackendEventKind::MouseUp;
       Pointer(E.button.windowID, E.button.x, E.button.y);
       R.Button = PointerButton(E.button.button);
-      const TInputStateItem Bit = R.Button == pbLeft ? isLeft : R.Button == pbRight ? isRight : isMiddle;
       if (R.Kind == TBackendEventKind::MouseDown)
-        R.State.Include(Bit);
+        R.State.Include(ButtonShift(R.Button));
       else
-        R.State.Exclude(Bit);
+        R.State.Exclude(ButtonShift(R.Button));
       return R;
     }
     case SDL_MOUSEWHEEL: {

@@ -33,6 +33,7 @@ public:
   void SetCapture(TWindowId Window) override;
   TPoint CursorPos() override;
   TRect ScreenRect() override;
+  int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
@@ -55,5 +56,6 @@ private:
   std::unique_ptr<TSound> FSound;
   std::string FLocalClipboard;  // when no X connection of our own could be made
   int FDisplayFd = -1;
+  int FScreenBits = 0;
   int FWakeFd = -1;  // an eventfd in the wait's poll set, written by Wake
 };

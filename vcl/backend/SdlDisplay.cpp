@@ -1,5 +1,5 @@
-// The X connection behind SDL's windows, kept apart from the rest of the SDL
-// backend because the window-manager header brings in Xlib's macros.
+// The X server behind SDL's windows, asked directly; kept apart from the rest
+// of the SDL backend because the window-manager header brings in Xlib's macros.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -33,4 +33,24 @@ bool SdlEventsQueued(SDL_Window* Window) {
   SDL_VERSION(&Info.version);
   if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
   return XEventsQueued(Info.info.x11.display, QueuedAlready) > 0;
+}
+
+// Bits a pixel of the default screen takes in the X server's images (32 for
+// a colour depth of 24), or 0 when the server cannot be reached. It is asked
+// on a short connection of its own: SDL shows its connection only through a
+// window, and cannot describe the visuals of every depth (8-bit colour maps
+// among them).
+int XScreenBitsPerPixel() {
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return 0;
+  const int Depth = DefaultDepth(D, DefaultScreen(D));
+  int Bits = Depth;
+  int Count = 0;
+  if (XPixmapFormatValues* Formats = XListPixmapFormats(D, &Count)) {
+    for (int I = 0; I < Count; ++I)
+      if (Formats[I].depth == Depth) Bits = Formats[I].bits_per_pixel;
+    XFree(Formats);
+  }
+  XCloseDisplay(D);
+  return Bits;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/Input.h"
 #include "vcl/core/Messages.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
@@ -22,10 +23,6 @@ class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateItem>;
-
 enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks };
 using TControlStyle = TSet<TControlStyleItem>;
 
@@ -54,12 +51,6 @@ constexpr TShiftState WParamToShift(std::intptr_t W) { return TShiftState::FromB
 const TIdentMap& AlignIdents();
 const TIdentMap& AlignmentIdents();
 const TIdentMap& BorderStyleIdents();
-
-// Virtual key codes used by the keyboard handling.
-constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-                        VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
-                        VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
-                        VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E;
 
 class TControl : public TComponent {
 public:

@@ -8,17 +8,6 @@
 
 namespace {
 
-TShiftState ShiftFrom(TInputState S) {
-  TShiftState R;
-  if (S.Contains(isShift)) R.Include(ssShift);
-  if (S.Contains(isAlt)) R.Include(ssAlt);
-  if (S.Contains(isCtrl)) R.Include(ssCtrl);
-  if (S.Contains(isLeft)) R.Include(ssLeft);
-  if (S.Contains(isRight)) R.Include(ssRight);
-  if (S.Contains(isMiddle)) R.Include(ssMiddle);
-  return R;
-}
-
 // The platform's double-click rule: a second press of the same button within
 // this time and distance of the first.
 constexpr std::uint64_t DoubleClickTime = 500;
@@ -347,7 +336,7 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TCustomForm::HandleEvent(const TBackendEvent& Event) {
   const TPoint P{Event.X, Event.Y};
-  const TShiftState Shift = ShiftFrom(Event.State);
+  const TShiftState Shift = Event.State;
   const bool Input = Event.Kind == TBackendEventKind::MouseMove || Event.Kind == TBackendEventKind::MouseDown ||
                      Event.Kind == TBackendEventKind::MouseUp || Event.Kind == TBackendEventKind::MouseWheel ||
                      Event.Kind == TBackendEventKind::KeyDown || Event.Kind == TBackendEventKind::KeyUp ||
@@ -375,7 +364,7 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
     case TBackendEventKind::MouseUp: {
       static constexpr std::uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
       MouseInput(Up[Event.Button], P, Shift);
-      if (Event.Button == pbRight && !GetCaptureControl()) ShowPopupMenu(P);
+      if (Event.Button == mbRight && !GetCaptureControl()) ShowPopupMenu(P);
       break;
     }
     case TBackendEventKind::MouseWheel: {
@@ -394,7 +383,7 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
       break;
     case TBackendEventKind::TextInput:
       // With Alt held the key itself is the accelerator (see KeyInput).
-      if (Event.State.Contains(isAlt) && !Event.State.Contains(isCtrl)) break;
+      if (Event.State.Contains(ssAlt) && !Event.State.Contains(ssCtrl)) break;
       TextInputFromWindow(Event.Text);
       break;
     case TBackendEventKind::Close:

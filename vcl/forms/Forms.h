@@ -160,7 +160,7 @@ private:
   // Double-click detection on this window.
   std::uint64_t FLastClickTime = 0;
   TPoint FLastClickPos;
-  TPointerButton FLastClickButton = pbLeft;
+  TMouseButton FLastClickButton = mbLeft;
   bool FLastClickValid = false;
 };
 

@@ -21,11 +21,11 @@ void TCustomForm::MoveLoop() {
     switch (E->Kind) {
       case TBackendEventKind::MouseMove:
         Follow(TPoint{E->ScreenX, E->ScreenY});
-        if (!E->State.Contains(isLeft)) return;
+        if (!E->State.Contains(ssLeft)) return;
         break;
       case TBackendEventKind::MouseUp:
         Follow(TPoint{E->ScreenX, E->ScreenY});
-        if (E->Button == pbLeft) return;
+        if (E->Button == mbLeft) return;
         break;
       case TBackendEventKind::KeyDown:
         if (E->Key == VK_ESCAPE) {
