@@ -1,6 +1,8 @@
 // The entry routine of Pellox.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +58,21 @@ int Screenshot(const std::string& Directory) {
   return Result;
 }
 
+// With PELLOX_FIRST_FRAME set in the environment, the program says on the
+// standard error stream when its main window's first frame is on the screen:
+// "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for the start-up
+// benchmark. The message loop is idle for the first time once it has shown
+// the main window, painted and presented.
+void ReportFirstFrame() {
+  Application->OnIdle = TNotifyEvent([](TObject*) {
+    Application->OnIdle = nullptr;
+    timespec Now{};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    std::fprintf(stderr, "pellox: first frame at %lld\n",
+                 static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +123,8 @@ int main(int argc, char** argv) {
   }
   TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
 
+  // Fontconfig reads its configuration while SDL connects to the display.
+  const TFontEngineStart Fonts;
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
     InstallBackend(std::make_unique<TSdlBackend>());
@@ -120,6 +139,7 @@ int main(int argc, char** argv) {
     if (TBackend* B = Backend()) B->PostQuit();
   });
   CreateProgramForms();
+  if (std::getenv("PELLOX_FIRST_FRAME")) ReportFirstFrame();
   Application->Run();
   return 0;
 }

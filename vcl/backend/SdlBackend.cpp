@@ -94,7 +94,9 @@ TSdlBackend::TSdlBackend() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+  // Video alone: the timers are our own, run by the event wait, and SDL's
+  // timer subsystem would start a thread that nothing uses.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
   // The depth is read once: every control made in this run sees the same.
   FScreenBits = XScreenBitsPerPixel();
