@@ -197,6 +197,12 @@ void TForm1::ListDblClick(TObject*) {
   Edit1->CopyToClipboard();
 }
 
+bool TForm1::DialogKey(std::uint16_t Key, TShiftState) {
+  if (Key != VK_RETURN) return false;
+  ListDblClick(List);
+  return true;
+}
+
 void TForm1::HemisphereButton2Click(TObject*) {
   List->SetSorted(!List->Sorted());
   if (List->Sorted()) ListChanged();  // switched off, the order stays

@@ -57,6 +57,10 @@ public:
   // Whether closing the program writes the clip file (not for --screenshot).
   static bool SaveOnDestroy;
 
+protected:
+  // Enter copies the focused clip, as Choose does.
+  bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
+
 private:
   // Reads the clip file at Path into the list, replacing its items; true
   // when the whole file was taken in.

@@ -47,6 +47,12 @@ void TForm2::Color95Button1Click(TObject*) {
 
 void TForm2::Color95Button2Click(TObject*) { Close(); }
 
+bool TForm2::DialogKey(std::uint16_t Key, TShiftState) {
+  if (Key != VK_ESCAPE) return false;
+  Color95Button2Click(Color95Button2);
+  return true;
+}
+
 void TForm2::DfGradient1MouseMove(TObject*, TShiftState Shift, int, int) {
   if (!Shift.Contains(ssLeft)) return;
   ReleaseCapture();

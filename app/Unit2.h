@@ -31,6 +31,10 @@ public:
   void Color95Button1Click(TObject* Sender);
   void Color95Button2Click(TObject* Sender);
   void DfGradient1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+protected:
+  // Escape closes the window, as its Close button does.
+  bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
 };
 
 extern TForm2* Form2;

@@ -32,6 +32,12 @@ void TForm3::Color95Button2Click(TObject*) {
   Form2->Show();
 }
 
+bool TForm3::DialogKey(std::uint16_t Key, TShiftState) {
+  if (Key != VK_ESCAPE) return false;
+  Color95Button1Click(Color95Button1);
+  return true;
+}
+
 void TForm3::Label1MouseMove(TObject*, TShiftState Shift, int, int) {
   if (!Shift.Contains(ssLeft)) return;
   ReleaseCapture();

@@ -38,6 +38,16 @@ void TForm4::BI_PlasmaButton1Click(TObject*) {
 
 void TForm4::BI_PlasmaButton2Click(TObject*) { Close(); }
 
+bool TForm4::DialogKey(std::uint16_t Key, TShiftState) {
+  if (Key == VK_RETURN)
+    BI_PlasmaButton1Click(BI_PlasmaButton1);
+  else if (Key == VK_ESCAPE)
+    BI_PlasmaButton2Click(BI_PlasmaButton2);
+  else
+    return false;
+  return true;
+}
+
 void TForm4::BI_GradientButton1MouseMove(TObject*, TShiftState Shift, int, int) {
   if (!Shift.Contains(ssLeft)) return;
   ReleaseCapture();

@@ -25,6 +25,10 @@ public:
   void BI_PlasmaButton1Click(TObject* Sender);
   void BI_PlasmaButton2Click(TObject* Sender);
   void BI_GradientButton1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+protected:
+  // Enter adds the item, as the Add button does; Escape cancels.
+  bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
 };
 
 extern TForm4* Form4;

@@ -7,7 +7,7 @@ PACKAGES="
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev
-  xvfb xauth xdotool xclip
+  xvfb xauth xdotool xclip x11-utils openbox fluxbox
   clang libclang-rt-14-dev llvm-14
 "
 missing=""

@@ -76,7 +76,12 @@ TEST_F(ProgramTest, AddThroughTheModalAddItemWindow) {
                                 EXPECT_TRUE(Form4->Modal());
                                 EXPECT_EQ(Form4->Left(), 200);
                                 EXPECT_EQ(Form4->Top(), 108);
-                                EXPECT_FALSE(H->Window(Form4->WindowId())->Params.Flags.Contains(wfStayOnTop));
+                                // Not a stay-on-top window of its own: it belongs to the main
+                                // window, which is, and is kept above it.
+                                EXPECT_EQ(Form4->FormStyle(), fsNormal);
+                                EXPECT_EQ(H->Window(Form4->WindowId())->Params.Owner, Form1->WindowId());
+                                EXPECT_TRUE(H->Window(Form4->WindowId())->Params.Flags.Contains(wfStayOnTop));
+                                EXPECT_EQ(H->ZOrder().back(), Form4->WindowId());
                                 EXPECT_FALSE(Form1->WindowEnabled());
                                 EXPECT_EQ(Form4->Edit1->Text(), "Enter the text");
                                 EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");

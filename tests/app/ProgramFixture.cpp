@@ -114,6 +114,8 @@ void ProgramTest::Run(std::vector<TStep> Steps) {
   FBox = nullptr;
   EXPECT_TRUE(FSteps.empty()) << "the program ended before its last " << FSteps.size() << " steps";
   FSteps.clear();
+  EXPECT_FALSE(FWhileBox) << "no message box appeared for the step meant to run while one is shown";
+  FWhileBox = nullptr;
   Form1 = nullptr;
   Form2 = nullptr;
   Form3 = nullptr;
@@ -130,7 +132,12 @@ void ProgramTest::Idle() {
   }
   for (TCustomForm* F : Forms)
     if (auto* Box = dynamic_cast<TMessageForm*>(F); Box && Box->Modal()) {
-      if (Box != FBox) {
+      if (Box != FBox && FWhileBox) {
+        Messages.push_back(JoinLines(Box->Lines()));
+        TStep Step = std::move(FWhileBox);
+        FWhileBox = nullptr;
+        Step();
+      } else if (Box != FBox) {
         FBox = Box;
         Messages.push_back(JoinLines(Box->Lines()));
         H->MouseMove(Box->Left() + 1, Box->Top() + 1);

@@ -70,6 +70,9 @@ class ProgramTest : public ::testing::Test {
   void CloseProgram() { Click(Form1->Ter); }
 
   std::vector<std::string> Clips() const;
+  // The next message box that appears is read and, instead of being
+  // answered, Step runs while it is shown (the box must then go by itself).
+  void WhileMessageShown(TStep Step) { FWhileBox = std::move(Step); }
 
   THeadlessBackend* H = nullptr;
   std::string Dir;                    // the clip directory, with a trailing separator
@@ -81,4 +84,5 @@ class ProgramTest : public ::testing::Test {
   void Idle();
   std::deque<TStep> FSteps;
   const TCustomForm* FBox = nullptr;  // the message box read, not yet answered
+  TStep FWhileBox;
 };

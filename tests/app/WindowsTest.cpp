@@ -1,5 +1,9 @@
 // The windows themselves: the title buttons, the about and help windows,
 // dragging, hints, and the ways the program is ended.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ProgramFixture.h"
 #include "vcl/forms/HintWindow.h"
 
@@ -290,6 +294,84 @@ TEST_F(ProgramTest, EveryWayOfEndingWritesTheClips) {
     Steps.insert(Steps.end(), C.End.begin(), C.End.end());
     Run(Steps);
     EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\ntwo\r\n");
+  }
+}
+
+// A termination request (a signal, a desktop logout) ends the program
+// whenever it comes, also while the program is not in its main loop yet.
+TEST_F(ProgramTest, TerminationRequestIsNeverLost) {
+  enum TClipFile { Readable, Unreadable, Unwritable };
+  struct Case {
+    const char* Name;
+    TClipFile File;
+    bool QuitBeforeStart;       // posted before the program starts
+    bool QuitWhileMessage;      // posted while the first message box is shown
+    std::vector<TStep> Steps;
+    std::size_t MessageCount;
+  };
+  const Case Cases[] = {
+      {"before the program waits for input", Readable, true, false, {}, 0},
+      // A link that leads to itself cannot be opened, even by root.
+      {"while the start-up message box is shown", Unreadable, false, true, {}, 1},
+      // A directory in the clip file's place takes no file.
+      {"while the failed save is reported", Unwritable, false, true, {[&] { CloseProgram(); }}, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Dir + "Varnoth.Man");
+    if (C.File == Readable) WriteFile("Varnoth.Man", "one\r\n");
+    if (C.File == Unreadable) {
+      ASSERT_EQ(symlink("Varnoth.Man", (Dir + "Varnoth.Man").c_str()), 0);
+    }
+    if (C.File == Unwritable) std::filesystem::create_directory(Dir + "Varnoth.Man");
+    if (C.QuitBeforeStart) H->PostQuit();
+    if (C.QuitWhileMessage) WhileMessageShown([&] { H->PostQuit(); });
+    Run(C.Steps);
+    EXPECT_EQ(Messages.size(), C.MessageCount);
+    if (C.File == Readable) {
+      EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\n");
+    }
+  }
+}
+
+// When the display goes away, the program saves what it has and ends at
+// once with status 1, writing every report to the terminal: no window can
+// show it, and nothing may wait for input any more.
+TEST_F(ProgramTest, LosingTheDisplaySavesAndEnds) {
+  // The program ends in a child process of the test, which shares the clip
+  // directory with it.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  struct Case {
+    const char* Name;
+    bool Writable;
+    const char* Stderr;
+  };
+  const Case Cases[] = {
+      {"clip file written", true, "lost the display"},
+      // A directory in the clip file's place takes no file.
+      {"clip file not writable", false, "lost the display\n(.|\n)*Cannot create file"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Dir + "Varnoth.Man");
+    if (C.Writable)
+      WriteFile("Varnoth.Man", "one\r\n");
+    else
+      std::filesystem::create_directory(Dir + "Varnoth.Man");
+    EXPECT_EXIT(Run({[&] { Click(Form1->HemisphereButton6); },
+                     [&] {
+                       Type("two");
+                       Click(Form4->BI_PlasmaButton1);
+                     },
+                     [&] { Click(Form1->HemisphereButton6); },
+                     [&] {
+                       ASSERT_TRUE(Form4->Modal());
+                       H->LoseDisplay();
+                     }}),
+                ::testing::ExitedWithCode(1), C.Stderr);
+    if (C.Writable) {
+      EXPECT_EQ(ReadFile("Varnoth.Man"), "one\r\ntwo\r\n");
+    }
   }
 }
 

@@ -3,12 +3,16 @@
 // clipboard's text as UTF8_STRING, takes the CLIPBOARD selection itself and
 // answers the request; from then on it serves the text. It prints "ready"
 // once it owns CLIPBOARD_MANAGER and runs until SIGTERM.
+//   clip_manager silent   never answers a request to save
+//   clip_manager dying    ends at once when asked to save, without answering
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -22,6 +26,7 @@ struct TManager {
   Atom Clipboard, Manager, SaveTargets, Targets, Utf8, Prop;
   std::string Text;
   bool Owns = false;
+  enum { Saves, Silent, Dying } Mode = Saves;
 
   void Reply(const XSelectionRequestEvent& R, Atom Property) {
     XSelectionEvent N{};
@@ -65,6 +70,8 @@ struct TManager {
 
   void Handle(const XSelectionRequestEvent& R) {
     const Atom Property = R.property == None ? R.target : R.property;
+    if (R.selection == Manager && R.target == SaveTargets && Mode == Silent) return;
+    if (R.selection == Manager && R.target == SaveTargets && Mode == Dying) std::_Exit(0);
     if (R.selection == Manager && R.target == SaveTargets) {
       const bool Saved = Fetch();
       if (Saved) {
@@ -94,9 +101,11 @@ struct TManager {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   TManager M{};
+  if (argc == 2 && std::strcmp(argv[1], "silent") == 0) M.Mode = TManager::Silent;
+  if (argc == 2 && std::strcmp(argv[1], "dying") == 0) M.Mode = TManager::Dying;
   M.D = XOpenDisplay(nullptr);
   if (!M.D) {
     std::fprintf(stderr, "clip_manager: no display\n");

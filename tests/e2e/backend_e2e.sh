@@ -1,13 +1,16 @@
 #!/bin/sh
-# backend_e2e.sh PROBE MANAGER  (run under with-xvfb.sh)
+# backend_e2e.sh PROBE MANAGER REQUESTOR  (run under with-xvfb.sh)
 # The SDL backend on a real X server: its window is found by xdotool, keys
 # typed into it arrive as virtual key codes, the text it puts on the clipboard
 # is read by xclip (small and large texts, UTF-8 and Latin-1), it reads text
 # that xclip put there, and after it ends a clipboard manager still serves its
-# text.
+# text. Requestors that vanish or abandon a large text end only their transfer
+# and hold no copy of the text each; a clipboard manager that never answers or
+# dies does not keep the program from ending.
 set -u
 probe=$1
 manager=$2
+requestor=$3
 for tool in xdotool xclip; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is not installed: end-to-end test skipped"
@@ -98,9 +101,32 @@ pids="$pids $p"
 eventually has_line copied "$work/large.out" || fail "the large copy probe did not start"
 xclip -o -selection clipboard >"$work/large.back" || fail "xclip could not read the large text"
 cmp -s "$work/large.txt" "$work/large.back" || fail "the large text arrived changed"
-kill "$p"
-wait "$p"
 echo "ok: large text in steps"
+
+# A requestor gone before the probe answers (the probe is stopped meanwhile),
+# for each way the text is sent.
+kill -STOP "$p"
+for target in UTF8_STRING STRING TEXT; do "$requestor" vanish "$target"; done
+kill -CONT "$p"
+# Two hundred transfers taken one step and abandoned: no copy of the text each
+# (a copy each would be 200 MB).
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$p/status"; }
+before=$(rss)
+"$requestor" abandon 200 >"$work/abandon.out" 2>&1 &
+r=$!
+pids="$pids $r"
+eventually has_line "abandoned 200" "$work/abandon.out" || fail "the transfers were not abandoned: $(cat "$work/abandon.out")"
+grown=$(($(rss) - before))
+[ "$grown" -lt 51200 ] || fail "200 abandoned transfers of a 1 MB text grew the probe by $grown kB"
+# Their windows go: the transfers end, and the text is still served whole.
+kill "$r"
+wait "$r"
+kill -0 "$p" 2>/dev/null || fail "requestors that went away or gave up ended the probe"
+xclip -o -selection clipboard >"$work/large.back" && cmp -s "$work/large.txt" "$work/large.back" ||
+  fail "the large text is not served after abandoned transfers"
+kill "$p"
+wait "$p" || fail "the large copy probe did not end cleanly"
+echo "ok: vanished and abandoned requestors end only their transfers ($grown kB grown for 200)"
 
 # Text that another program put on the clipboard is read back.
 printf "pasted from xclip" | xclip -i -selection clipboard &
@@ -109,3 +135,21 @@ eventually clipboard_is "pasted from xclip" || fail "xclip did not take the clip
 pasted=$("$probe" paste) || fail "the paste probe failed"
 [ "$pasted" = "pasted from xclip" ] || fail "pasted '$pasted'"
 echo "ok: clipboard read from another program"
+
+# A clipboard manager that never answers, or one that ends when asked to save:
+# the probe gives the hand-over up and ends cleanly.
+for mode in silent dying; do
+  "$manager" "$mode" >"$work/manager-$mode.out" 2>&1 &
+  m=$!
+  pids="$pids $m"
+  eventually has_line ready "$work/manager-$mode.out" || fail "the $mode clipboard manager did not start"
+  "$probe" copy "not kept" >"$work/copy-$mode.out" 2>&1 &
+  p=$!
+  pids="$pids $p"
+  eventually has_line copied "$work/copy-$mode.out" || fail "the copy probe did not start"
+  kill "$p"
+  wait "$p" || fail "the copy probe did not end cleanly with a $mode manager: $(cat "$work/copy-$mode.out")"
+  kill "$m" 2>/dev/null
+  wait "$m" 2>/dev/null
+  echo "ok: a $mode clipboard manager does not keep the probe from ending"
+done

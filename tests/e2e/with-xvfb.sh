@@ -2,7 +2,7 @@
 # with-xvfb.sh COMMAND [ARG...]
 # Runs COMMAND with DISPLAY set to a virtual X server of its own (1024x768,
 # XVFB_DEPTH bits, 24 unless set, on a display number the server picks free),
-# then stops the server
+# then stops the server (its process id is in XVFB_PID meanwhile)
 # and exits with COMMAND's status. Exits 77, which CTest takes as "skipped",
 # when Xvfb is not installed.
 set -u
@@ -28,7 +28,9 @@ while [ ! -s "$work/display" ]; do
   sleep 0.05
 done
 DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+# XVFB_PID: for a test that takes the server away under its clients.
+XVFB_PID=$server
+export DISPLAY XVFB_PID
 "$@"
 status=$?
 kill "$server" 2>/dev/null

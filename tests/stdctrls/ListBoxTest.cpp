@@ -83,6 +83,14 @@ TEST_F(ListFixture, ExtendedSelectionByPointerAndKeys) {
       {Step::Key, VK_SPACE, {ssCtrl}, {0, 2, 3, 4, 5, 6}, 1},
       {Step::Key, VK_END, {}, {9}, 9},
       {Step::Key, VK_PRIOR, {}, {3}, 3},  // a page is the visible rows less one
+      {Step::Key, VK_DOWN, {ssCtrl}, {3}, 4},
+      {Step::Key, VK_DOWN, {ssCtrl}, {3}, 5},
+      {Step::Key, VK_DOWN, {ssShift}, {3, 4, 5, 6}, 6},  // from the anchor Ctrl left where it was
+      {Step::Key, VK_RIGHT, {}, {7}, 7},                  // Left and Right as Up and Down
+      {Step::Key, VK_LEFT, {ssShift}, {6, 7}, 6},
+      {Step::Key, 'A', {ssCtrl}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 6},
+      {Step::Key, VK_SPACE, {ssCtrl}, {0, 1, 2, 3, 4, 5, 7, 8, 9}, 6},  // toggled: the new anchor
+      {Step::Key, VK_DOWN, TShiftState{ssCtrl, ssShift}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 7},
   };
   List->SetFocus();
   for (std::size_t I = 0; I < Steps.size(); ++I) {
@@ -93,6 +101,42 @@ TEST_F(ListFixture, ExtendedSelectionByPointerAndKeys) {
       Window.Key(static_cast<std::uint16_t>(S.Arg), S.Shift);
     EXPECT_EQ(SelectedIndices(*List), S.Selected) << "step " << I;
     EXPECT_EQ(List->ItemIndex(), S.Index) << "step " << I;
+  }
+}
+
+TEST_F(ListFixture, TypedLettersMoveToTheItemsThatStartWithThem) {
+  List->Items()->Clear();
+  for (const char* S : {"apple", "Banana", "cherry", "blueberry", "\xC3\x84pfel", "bb", "Berry", "\xC3\xA9" "b\xC3\xA8ne"})
+    List->Items()->Add(S);
+  List->SetFocus();
+  struct Step {
+    std::uint64_t Pause;  // milliseconds since the character before
+    std::string Typed;
+    int Index;            // focused and alone selected afterwards
+  };
+  const Step Steps[] = {
+      {2000, "b", 1},           // without regard to case
+      {100, "b", 3},            // the same letter again: the next item with it
+      {100, "b", 5},
+      {100, "b", 6},
+      {100, "b", 1},            // and round
+      {2000, "c", 2},           // a pause: a new search
+      {2000, "b", 3},           // from the focused item on
+      {100, "e", 6},            // "be": the prefix
+      {100, "r", 6},            // "ber": the focused item still starts with it
+      {2000, "\xC3\xA4", 4},    // letters of other alphabets fold too
+      {2000, "\xC3\x89", 7},
+      {2000, "x", 7},           // nothing starts with it: the focus stays
+      {999, "a", 7},            // "xa", within the pause
+      {1000, "a", 0},           // a second's pause: "a" alone
+      {2000, " ", 0},           // a space alone is no search
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Typed);
+    Scope->Advance(S.Pause);
+    Window.TextInputFromWindow(S.Typed);
+    EXPECT_EQ(List->ItemIndex(), S.Index);
+    if (S.Typed != " ") EXPECT_EQ(SelectedIndices(*List), std::vector<int>{S.Index});
   }
 }
 

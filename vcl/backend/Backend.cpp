@@ -1,5 +1,9 @@
 #include "vcl/backend/Backend.h"
 
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "vcl/backend/HeadlessBackend.h"
@@ -11,6 +15,24 @@ namespace {
 // whatever their order.
 TBackend* GBackend = nullptr;
 }  // namespace
+
+void TBackend::EndWithDisplayLost(const std::string& Reason) {
+  if (FDisplayLost.exchange(true)) return;
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Reason.c_str());
+  std::fflush(stderr);
+  if (OnDisplayLost) {
+    try {
+      OnDisplayLost();
+    } catch (...) {
+      // Whatever failed has been reported as far as it could be; end anyway.
+    }
+  }
+  Shutdown();
+  std::fflush(nullptr);
+  // Not exit(): the static objects' destructors would end windows on the
+  // dead display, and the call that found the loss is still on the stack.
+  _exit(1);
+}
 
 TBackend* Backend() { return GBackend; }
 

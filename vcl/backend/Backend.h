@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,6 +39,9 @@ struct TWindowParams {
   TRect Bounds;  // the client area on the screen
   TWindowFlags Flags;
   std::string Title;
+  // The window this one belongs to (a dialog's owner): the desktop keeps it
+  // above its owner and treats the two as one program's. 0: none.
+  TWindowId Owner = 0;
 };
 
 enum class TBackendEventKind {
@@ -80,11 +84,16 @@ public:
   // ---- Windows ----
   virtual TWindowId CreateWindow(const TWindowParams& Params) = 0;
   virtual void DestroyWindow(TWindowId Window) = 0;
+  // Maps the window with its whole state as last set (flags, owner, bounds):
+  // desktops forget a window's state when it is hidden, so every show gives
+  // it again.
   virtual void ShowWindow(TWindowId Window) = 0;
   virtual void HideWindow(TWindowId Window) = 0;
   // Moves and sizes the client area (screen coordinates).
   virtual void SetWindowBounds(TWindowId Window, const TRect& Bounds) = 0;
   virtual void SetWindowFlags(TWindowId Window, TWindowFlags Flags) = 0;
+  // Makes the window belong to Owner (0: to none); see TWindowParams::Owner.
+  virtual void SetWindowOwner(TWindowId Window, TWindowId Owner) = 0;
   virtual void SetWindowTitle(TWindowId Window, const std::string& Title) = 0;
   virtual void SetWindowIcon(TWindowId Window, const TBitmap& Icon) = 0;
   // Brings the window to the front and gives it the keyboard.
@@ -103,6 +112,9 @@ public:
   virtual void SetCapture(TWindowId Window) = 0;
   virtual TPoint CursorPos() = 0;
   virtual TRect ScreenRect() = 0;
+  // The part of the screen that windows may take: the screen less the
+  // desktop's panels and docks.
+  virtual TRect WorkArea() { return ScreenRect(); }
   // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
   // a true-colour one.
   virtual int ScreenBitsPerPixel() = 0;
@@ -134,7 +146,25 @@ public:
     Wake();
   }
 
+  // ---- Losing the display ----
+  // The connection to the desktop can break: the X server ended, the session
+  // was killed. The backend then writes why on the standard error stream,
+  // calls OnDisplayLost once, from inside whichever of its calls found out,
+  // hands the clipboard over if it still can, and ends the process with
+  // status 1; returning into the call that found out would wait for ever on
+  // the dead connection. OnDisplayLost saves what must not be lost and must
+  // not wait for input: from then on every call of the backend returns at
+  // once without touching the display (windows are not made, a wait for an
+  // event returns Quit).
+  std::function<void()> OnDisplayLost;
+  bool DisplayLost() const { return FDisplayLost.load(); }
+
 protected:
+  // For a backend whose display is gone: see OnDisplayLost. Reason ends the
+  // sentence "<program>: " on the standard error stream. Returns, doing
+  // nothing, only when the loss is being handled already (a second
+  // connection breaking meanwhile).
+  void EndWithDisplayLost(const std::string& Reason);
   // True once after PostQuit: every WaitEvent asks before it waits.
   bool TakePostedQuit() { return FQuitPosted.exchange(false); }
   // Ends a wait in progress early; called from any thread.
@@ -142,6 +172,7 @@ protected:
 
 private:
   std::atomic<bool> FQuitPosted{false};
+  std::atomic<bool> FDisplayLost{false};
 };
 
 // The backend in use, or nullptr before one is installed. The application

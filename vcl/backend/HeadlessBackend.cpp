@@ -47,6 +47,7 @@ void THeadlessBackend::DestroyWindow(TWindowId Window) {
 void THeadlessBackend::ShowWindow(TWindowId Window) {
   if (TWindowState* W = Find(Window)) {
     W->Visible = true;
+    W->Shows.push_back(W->Params);
     RaiseWindow(Window);
   }
 }
@@ -62,6 +63,10 @@ void THeadlessBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
 
 void THeadlessBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
   if (TWindowState* W = Find(Window)) W->Params.Flags = Flags;
+}
+
+void THeadlessBackend::SetWindowOwner(TWindowId Window, TWindowId Owner) {
+  if (TWindowState* W = Find(Window)) W->Params.Owner = Owner;
 }
 
 void THeadlessBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {
@@ -197,7 +202,7 @@ std::optional<TBackendEvent> THeadlessBackend::WaitEvent(int TimeoutMs) {
     return E;
   };
   for (;;) {
-    if (TakePostedQuit()) return Quit();
+    if (TakePostedQuit() || DisplayLost()) return Quit();
     if (FQueue.empty()) {
       if (TimeoutMs == 0) return std::nullopt;
       if (!OnIdle) throw EHeadlessStarved{};

@@ -28,6 +28,7 @@ public:
   void HideWindow(TWindowId Window) override;
   void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
   void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowOwner(TWindowId Window, TWindowId Owner) override;
   void SetWindowTitle(TWindowId Window, const std::string& Title) override;
   void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
   void RaiseWindow(TWindowId Window) override;
@@ -41,6 +42,9 @@ public:
   void SetCapture(TWindowId Window) override { FCapture = Window; }
   TPoint CursorPos() override { return FCursor; }
   TRect ScreenRect() override { return Rect(0, 0, FScreenWidth, FScreenHeight); }
+  // The whole screen unless a test poses as a desktop with panels.
+  TRect WorkArea() override { return FWorkArea.IsEmpty() ? ScreenRect() : FWorkArea; }
+  void SetWorkArea(const TRect& Area) { FWorkArea = Area; }
   // 32 unless a test poses as another display.
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
@@ -73,6 +77,9 @@ public:
   void CloseWindow(TWindowId Window);
   void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
   std::size_t Pending() const { return FQueue.size(); }
+  // The display goes away, as when the X server ends (see OnDisplayLost):
+  // the process ends.
+  void LoseDisplay() { EndWithDisplayLost("lost the display"); }
   // Advances the virtual clock.
   void Advance(std::uint64_t Milliseconds) { FNow += Milliseconds; }
   std::function<void()> OnIdle;
@@ -82,6 +89,7 @@ public:
     TWindowParams Params;
     bool Visible = false;
     bool Minimized = false;
+    std::vector<TWindowParams> Shows;  // the state the window was mapped with, each time
     TBitmap Frame;       // the pixels last presented
     int PresentCount = 0;
     TRect LastDirty;
@@ -102,6 +110,7 @@ private:
 
   int FScreenWidth, FScreenHeight;
   int FScreenBits = 32;
+  TRect FWorkArea;
   std::map<TWindowId, TWindowState> FWindows;
   std::vector<TWindowId> FStack;  // bottom to top
   TWindowId FNextId = 1;

@@ -5,17 +5,25 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
+#include "vcl/backend/SdlWindowManager.h"
 #include "vcl/backend/Sound.h"
 #include "vcl/backend/X11Clipboard.h"
+#include "vcl/backend/X11Errors.h"
 
 int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
 bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
 int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
+bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local,
+                     TPoint& Screen);              // SdlDisplay.cpp
+unsigned long SdlXWindow(SDL_Window* Window);       // SdlDisplay.cpp
 
 namespace {
 
@@ -104,19 +112,43 @@ TSdlBackend::TSdlBackend() {
     SDL_Quit();
     throw Exception("Cannot open the display: the X server does not answer");
   }
+  // SDL's connection is the one no route of ours names. SDL installed a
+  // handler for protocol errors that restores the screen's video mode (we
+  // never change it) and then lets Xlib end the process; ours takes its
+  // place. SDL's short-lived handlers around its own requests (shared-memory
+  // frames) keep working: they put back whatever they found. An error there
+  // would be a fault of ours or SDL's, so it is reported, and the program
+  // goes on.
+  FErrors = std::make_unique<TX11ErrorRoute>(
+      nullptr,
+      [](const TX11Error& E) {
+        std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n",
+                     program_invocation_short_name, E.Text.c_str(), E.Request, E.Minor, E.Resource);
+      },
+      [this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   SDL_StartTextInput();
+  // The X events themselves too: their server times tell the window manager
+  // which of our windows the user just asked for.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  FClipboard = std::make_unique<TX11Clipboard>();
+  FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   FSound = std::make_unique<TSound>();
 }
 
 TSdlBackend::~TSdlBackend() {
   FSound.reset();
-  for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
+  if (!DisplayLost())
+    for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
   FWindows.clear();
   FClipboard.reset();
-  SDL_Quit();
+  FErrors.reset();
+  if (!DisplayLost()) SDL_Quit();
   if (FWakeFd >= 0) close(FWakeFd);
+}
+
+void TSdlBackend::ConnectionLost(const std::string& DisplayName) {
+  EndWithDisplayLost("lost the connection to the X display " + DisplayName +
+                     " (the X server ended or closed the connection); ending");
 }
 
 void TSdlBackend::Wake() {
@@ -131,6 +163,7 @@ SDL_Window* TSdlBackend::Find(TWindowId Window) const {
 }
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
+  if (DisplayLost()) return 0;
   const TRect& B = Params.Bounds;
   SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()),
                                    std::max(1, B.Height()), SdlFlags(Params.Flags));
@@ -138,36 +171,61 @@ TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   const TWindowId Id = SDL_GetWindowID(W);
   FWindows[Id] = W;
   FFlags[Id] = Params.Flags;
+  FOwners[Id] = Params.Owner;
   return Id;
 }
 
 void TSdlBackend::DestroyWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_DestroyWindow(W);
+  if (SDL_Window* W = Find(Window); W && !DisplayLost()) SDL_DestroyWindow(W);
   FWindows.erase(Window);
   FFlags.erase(Window);
+  FOwners.erase(Window);
+  FPlaced.erase(Window);
 }
 
 void TSdlBackend::ShowWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_ShowWindow(W);
+  if (DisplayLost()) return;
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  // Hints and popup menus are the program's own business, not the window
+  // manager's; any other window gets its whole state again at every map.
+  const TWindowFlags Flags = FFlags[Window];
+  if (!Flags.Contains(wfTooltip) && !Flags.Contains(wfPopup)) {
+    TWmState State;
+    State.Owner = Find(FOwners[Window]);
+    State.OnTop = Flags.Contains(wfStayOnTop);
+    State.SkipTaskbar = Flags.Contains(wfSkipTaskbar);
+    State.Modal = Flags.Contains(wfModal);
+    WmPrepareMap(W, State, FUserTime);
+  }
+  SDL_ShowWindow(W);
 }
 
 void TSdlBackend::HideWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_HideWindow(W);
+  FPlaced.erase(Window);
 }
 
 void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   int Wd, Ht;
   SDL_GetWindowSize(W, &Wd, &Ht);
-  // Always move: SDL's cached position of a hidden or override-redirect
-  // window can differ from where the X server has it.
-  SDL_SetWindowPosition(W, Bounds.Left, Bounds.Top);
+  // Moved unless it stays where it was put (SDL's own record of a hidden or
+  // override-redirect window's place can differ from the X server's).
+  const TPoint Place = Bounds.TopLeft();
+  if (auto It = FPlaced.find(Window); It == FPlaced.end() || It->second != Place) {
+    SDL_SetWindowPosition(W, Place.X, Place.Y);
+    FPlaced[Window] = Place;
+  }
   const int NW = std::max(1, Bounds.Width()), NH = std::max(1, Bounds.Height());
   if (Wd != NW || Ht != NH) SDL_SetWindowSize(W, NW, NH);
 }
 
 void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   const TWindowFlags Old = FFlags[Window];
@@ -180,11 +238,21 @@ void TSdlBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
   FFlags[Window] = Flags;
 }
 
+void TSdlBackend::SetWindowOwner(TWindowId Window, TWindowId Owner) {
+  if (DisplayLost()) return;
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  FOwners[Window] = Owner;
+  WmSetOwner(W, Find(Owner));
+}
+
 void TSdlBackend::SetWindowTitle(TWindowId Window, const std::string& Title) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_SetWindowTitle(W, Title.c_str());
 }
 
 void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W || Icon.Empty()) return;
   SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, Icon.Width(), Icon.Height(), 32, SDL_PIXELFORMAT_ABGR8888);
@@ -201,18 +269,28 @@ void TSdlBackend::SetWindowIcon(TWindowId Window, const TBitmap& Icon) {
 }
 
 void TSdlBackend::RaiseWindow(TWindowId Window) {
-  if (SDL_Window* W = Find(Window)) SDL_RaiseWindow(W);
+  if (DisplayLost()) return;
+  SDL_Window* W = Find(Window);
+  if (!W) return;
+  const TWindowFlags Flags = FFlags[Window];
+  if (Flags.Contains(wfTooltip) || Flags.Contains(wfPopup))
+    SDL_RaiseWindow(W);
+  else
+    WmActivate(W, Find(FOwners[Window]), FUserTime);
 }
 
 void TSdlBackend::MinimizeWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_MinimizeWindow(W);
 }
 
 void TSdlBackend::RestoreWindow(TWindowId Window) {
+  if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_RestoreWindow(W);
 }
 
 void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) {
+  if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
   SDL_Surface* S = SDL_GetWindowSurface(W);
@@ -260,7 +338,7 @@ int TSdlBackend::DisplayFd() {
 std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
   const Uint64 Deadline = TimeoutMs < 0 ? UINT64_MAX : SDL_GetTicks64() + static_cast<Uint64>(TimeoutMs);
   for (;;) {
-    if (TakePostedQuit()) {
+    if (TakePostedQuit() || DisplayLost()) {
       TBackendEvent Quit;
       Quit.Kind = TBackendEventKind::Quit;
       Quit.Time = SDL_GetTicks64();
@@ -284,7 +362,10 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
     const int Display = DisplayFd();
     if (Display >= 0) Fds[Count++] = pollfd{Display, POLLIN, 0};
     if (FClipboard && FClipboard->Valid()) Fds[Count++] = pollfd{FClipboard->Fd(), POLLIN, 0};
-    const int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    int Slice = Display >= 0 ? Left : (Left < 0 ? 50 : std::min(Left, 50));
+    // Wake in time to end the clipboard transfers that were abandoned.
+    if (const int Pump = FClipboard ? FClipboard->PumpTimeout() : -1; Pump >= 0)
+      Slice = Slice < 0 ? Pump : std::min(Slice, Pump);
     poll(Fds, static_cast<nfds_t>(Count), Slice);
     if (FWakeFd >= 0 && (Fds[0].revents & POLLIN)) {
       std::uint64_t Wakes = 0;
@@ -301,7 +382,15 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     R.Window = WindowId;
     R.X = X;
     R.Y = Y;
-    const TPoint Global = CursorPos();
+    // The place on the screen, from the X event the SDL event was made of;
+    // failing that (an event SDL made up), from the window's place.
+    TPoint Global;
+    if (FPointerRoot.Window == WindowId && FPointerRoot.Local == Point(X, Y)) {
+      Global = FPointerRoot.Screen;
+    } else if (SDL_Window* W = Find(WindowId)) {
+      SDL_GetWindowPosition(W, &Global.X, &Global.Y);
+      Global = TPoint{Global.X + X, Global.Y + Y};
+    }
     R.ScreenX = Global.X;
     R.ScreenY = Global.Y;
     R.State = ModState(SDL_GetModState()) + ButtonState(SDL_GetMouseState(nullptr, nullptr));
@@ -348,6 +437,15 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     case SDL_QUIT:
       R.Kind = TBackendEventKind::Quit;
       return R;
+    case SDL_SYSWMEVENT: {
+      if (const std::uint32_t Time = WmUserTime(E.syswm.msg)) FUserTime = Time;
+      unsigned long XWindow = 0;
+      TPoint Local, Screen;
+      if (SdlPointerEvent(E.syswm.msg, XWindow, Local, Screen))
+        for (const auto& [Id, W] : FWindows)
+          if (SdlXWindow(W) == XWindow) FPointerRoot = TPointerRoot{Id, Local, Screen};
+      return std::nullopt;
+    }
     case SDL_WINDOWEVENT:
       R.Window = E.window.windowID;
       switch (E.window.event) {
@@ -358,6 +456,7 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
           R.Kind = TBackendEventKind::Moved;
           R.X = E.window.data1;
           R.Y = E.window.data2;
+          if (auto It = FPlaced.find(R.Window); It != FPlaced.end()) It->second = Point(R.X, R.Y);
           return R;
         case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
         case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;
@@ -371,9 +470,12 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
   }
 }
 
-void TSdlBackend::SetCapture(TWindowId Window) { SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE); }
+void TSdlBackend::SetCapture(TWindowId Window) {
+  if (!DisplayLost()) SDL_CaptureMouse(Window ? SDL_TRUE : SDL_FALSE);
+}
 
 TPoint TSdlBackend::CursorPos() {
+  if (DisplayLost()) return TPoint{};
   int X = 0, Y = 0;
   if (FWindows.empty() || !SdlQueryPointer(FWindows.begin()->second, X, Y)) SDL_GetGlobalMouseState(&X, &Y);
   return TPoint{X, Y};
@@ -381,8 +483,13 @@ TPoint TSdlBackend::CursorPos() {
 
 TRect TSdlBackend::ScreenRect() {
   SDL_Rect R{0, 0, 1024, 768};
-  SDL_GetDisplayBounds(0, &R);
+  if (!DisplayLost()) SDL_GetDisplayBounds(0, &R);
   return Bounds(R.x, R.y, R.w, R.h);
+}
+
+TRect TSdlBackend::WorkArea() {
+  const TRect Screen = ScreenRect();
+  return FWindows.empty() || DisplayLost() ? Screen : WmWorkArea(FWindows.begin()->second, Screen);
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
@@ -406,5 +513,8 @@ void TSdlBackend::StopSound() { FSound->Stop(); }
 std::uint64_t TSdlBackend::Now() { return SDL_GetTicks64(); }
 
 void TSdlBackend::Shutdown() {
+  // The clipboard's own connection may outlive SDL's (a client killed by
+  // the window manager); the hand-over tries it and gives up at once when
+  // it is gone too.
   if (FClipboard) FClipboard->HandOver();
 }

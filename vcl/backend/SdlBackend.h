@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 class TX11Clipboard;
+class TX11ErrorRoute;
 class TSound;
 
 class TSdlBackend : public TBackend {
@@ -23,6 +24,7 @@ public:
   void HideWindow(TWindowId Window) override;
   void SetWindowBounds(TWindowId Window, const TRect& Bounds) override;
   void SetWindowFlags(TWindowId Window, TWindowFlags Flags) override;
+  void SetWindowOwner(TWindowId Window, TWindowId Owner) override;
   void SetWindowTitle(TWindowId Window, const std::string& Title) override;
   void SetWindowIcon(TWindowId Window, const TBitmap& Icon) override;
   void RaiseWindow(TWindowId Window) override;
@@ -33,6 +35,7 @@ public:
   void SetCapture(TWindowId Window) override;
   TPoint CursorPos() override;
   TRect ScreenRect() override;
+  TRect WorkArea() override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
@@ -47,11 +50,29 @@ protected:
 
 private:
   SDL_Window* Find(TWindowId Window) const;
+  void ConnectionLost(const std::string& DisplayName);
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
 
+  // Made right after SDL starts and ended just before it stops: SDL's own
+  // connection to the display reports its errors and its end here.
+  std::unique_ptr<TX11ErrorRoute> FErrors;
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
+  std::map<TWindowId, TWindowId> FOwners;
+  // Where a window was last put, or moved to by the desktop, while it stays
+  // put: a move to the same place is skipped (SDL's move costs several round
+  // trips). A window has none until it is first put, and none once hidden,
+  // since the desktop may move a window it unmaps.
+  std::map<TWindowId, TPoint> FPlaced;
+  // The last pointer event's X event: its place in the window and on the
+  // screen, so that the SDL event made from it needs no question to the
+  // X server.
+  struct TPointerRoot {
+    TWindowId Window = 0;
+    TPoint Local, Screen;
+  } FPointerRoot;
+  std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSound> FSound;
   std::string FLocalClipboard;  // when no X connection of our own could be made

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "vcl/backend/SelectionTransfers.h"
+#include "vcl/backend/X11Errors.h"
 
 namespace {
 
@@ -57,41 +61,91 @@ std::string Latin1ToUtf8(const std::string& S) {
 }  // namespace
 
 struct TX11Clipboard::TImpl {
+  using TData = TSelectionTransfers::TData;
+
   Display* D = nullptr;
   Window W = 0;
   Atom Clipboard = 0, Targets = 0, Utf8 = 0, Text = 0, Incr = 0, Timestamp = 0, Manager = 0, SaveTargets = 0,
        Prop = 0;
-  std::string Data;
+  TData Data;   // the text we own, UTF-8
+  TData Latin;  // its Latin-1 form, made when first asked for
   bool Own = false;
   Time OwnTime = CurrentTime;
   std::size_t MaxChunk = 65536;
+  std::optional<TSelectionTransfers> Transfers;
 
-  // A large text sent in steps: the requestor deletes the property to ask
-  // for the next one; an empty step ends the transfer.
-  struct TIncr {
-    Window Requestor;
-    Atom Property;
-    Atom Type;
-    std::string Bytes;
-    std::size_t Offset = 0;
-  };
-  std::vector<TIncr> Transfers;
+  std::optional<TX11ErrorRoute> Route;
+  std::vector<TX11Error> Errors;  // noted by the route, handled after the call that met them
+  bool Lost = false;
+  std::function<void(const std::string&)> OnLost;
+
+  // During the hand-over: the clipboard manager's window, whether it went,
+  // and when the last request or step came.
+  Window Watched = None;
+  bool WatchedGone = false;
+  TClock::time_point LastActivity;
 
   ~TImpl() {
-    if (D) {
-      if (W) XDestroyWindow(D, W);
-      XCloseDisplay(D);
+    if (!D) return;
+    // Closing may meet the broken connection; nobody is to be told then.
+    OnLost = nullptr;
+    if (W && !Lost) XDestroyWindow(D, W);
+    XCloseDisplay(D);
+  }
+
+  bool Live() const { return D && !Lost; }
+
+  void ConnectionLost(const std::string& DisplayName) {
+    if (Lost) return;
+    Lost = true;
+    Own = false;
+    if (Transfers) Transfers->Clear();  // none yet while connecting
+    if (OnLost) OnLost(DisplayName);
+  }
+
+  // The events we want from Window: its property changes and its end while
+  // a transfer to it runs, its end while it is the manager we wait for.
+  void UpdateMask(Window Requestor) {
+    long Mask = NoEventMask;
+    if (Transfers->Involves(Requestor)) Mask |= PropertyChangeMask | StructureNotifyMask;
+    if (Requestor == Watched) Mask |= StructureNotifyMask;
+    XSelectInput(D, Requestor, Mask);
+  }
+
+  void WindowGone(Window Gone) {
+    Transfers->EndWindow(Gone);
+    if (Gone == Watched) WatchedGone = true;
+  }
+
+  // The errors that the last calls met: each ends the transfer whose
+  // request failed; a window that no longer exists ends all of its own.
+  void TakeErrors() {
+    while (!Errors.empty()) {
+      std::vector<TX11Error> Pending;
+      Pending.swap(Errors);
+      for (const TX11Error& E : Pending) {
+        const Window Requestor = Transfers->EndRequest(E.Serial);
+        if (E.Code == BadWindow)
+          WindowGone(E.Resource);
+        else if (Requestor && !Lost)
+          UpdateMask(Requestor);
+      }
     }
   }
 
-  // Waits for an event that Match accepts, handling the others, until Deadline.
+  // Waits for an event that Match accepts, handling the others, until
+  // Deadline; gives up early when the connection breaks or the watched
+  // manager goes.
   bool WaitFor(const std::function<bool(const XEvent&)>& Match, TClock::time_point Deadline, XEvent& Out) {
     for (;;) {
-      while (XPending(D) > 0) {
+      while (!Lost && XPending(D) > 0) {
         XNextEvent(D, &Out);
         if (Match(Out)) return true;
         Handle(Out);
       }
+      if (Lost) return false;
+      TakeErrors();
+      if (WatchedGone) return false;
       const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
       if (Left <= 0) return false;
       pollfd P{ConnectionNumber(D), POLLIN, 0};
@@ -112,15 +166,23 @@ struct TX11Clipboard::TImpl {
   }
 
   void Handle(const XEvent& E) {
+    TakeErrors();
     switch (E.type) {
       case SelectionRequest:
+        LastActivity = TClock::now();
         Serve(E.xselectionrequest);
         break;
       case SelectionClear:
         if (E.xselectionclear.selection == Clipboard && E.xselectionclear.window == W) Own = false;
         break;
       case PropertyNotify:
-        if (E.xproperty.state == PropertyDelete) Step(E.xproperty.window, E.xproperty.atom);
+        if (E.xproperty.state == PropertyDelete && E.xproperty.window != W) {
+          LastActivity = TClock::now();
+          Step(E.xproperty.window, E.xproperty.atom);
+        }
+        break;
+      case DestroyNotify:
+        WindowGone(E.xdestroywindow.window);
         break;
       default:
         break;
@@ -138,6 +200,8 @@ struct TX11Clipboard::TImpl {
     N.property = None;
     // Old clients leave the property out: the target names it then.
     const Atom Property = R.property == None ? R.target : R.property;
+    const unsigned long First = NextRequest(D);
+    bool Stepped = false;
     if (R.selection == Clipboard && Own) {
       if (R.target == Targets) {
         const Atom List[] = {Targets, Timestamp, Utf8, XA_STRING, Text};
@@ -150,40 +214,47 @@ struct TX11Clipboard::TImpl {
                         reinterpret_cast<const unsigned char*>(&Stamp), 1);
         N.property = Property;
       } else if (R.target == Utf8 || R.target == Text || R.target == XA_STRING) {
-        const bool Latin = R.target == XA_STRING;
-        std::string Bytes = Latin ? Utf8ToLatin1(Data) : Data;
-        const Atom Type = Latin ? XA_STRING : Utf8;
-        if (Bytes.size() > MaxChunk) {
-          XSelectInput(D, R.requestor, PropertyChangeMask);
-          const long Size = static_cast<long>(Bytes.size());
+        const bool AsLatin = R.target == XA_STRING;
+        if (AsLatin && !Latin) Latin = std::make_shared<const std::string>(Utf8ToLatin1(*Data));
+        const TData& Bytes = AsLatin ? Latin : Data;
+        const Atom Type = AsLatin ? XA_STRING : Utf8;
+        if (Bytes->size() > MaxChunk) {
+          // In steps: the requestor deletes the property for each next one.
+          Transfers->Start(R.requestor, Property, Type, Bytes, TClock::now());
+          UpdateMask(R.requestor);
+          const long Size = static_cast<long>(Bytes->size());
           XChangeProperty(D, R.requestor, Property, Incr, 32, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(&Size), 1);
-          Transfers.push_back(TIncr{R.requestor, Property, Type, std::move(Bytes), 0});
+          Stepped = true;
         } else {
           XChangeProperty(D, R.requestor, Property, Type, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(Bytes.data()), static_cast<int>(Bytes.size()));
+                          reinterpret_cast<const unsigned char*>(Bytes->data()), static_cast<int>(Bytes->size()));
         }
         N.property = Property;
       }
     }
     XSendEvent(D, R.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&N));
+    if (Stepped) Transfers->SetRequests(R.requestor, Property, First, NextRequest(D) - 1);
     XFlush(D);
   }
 
   void Step(Window Requestor, Atom Property) {
-    auto It = std::find_if(Transfers.begin(), Transfers.end(), [&](const TIncr& T) {
-      return T.Requestor == Requestor && T.Property == Property;
-    });
-    if (It == Transfers.end()) return;
-    const std::size_t Chunk = std::min(MaxChunk, It->Bytes.size() - It->Offset);
-    XChangeProperty(D, Requestor, Property, It->Type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(It->Bytes.data() + It->Offset), static_cast<int>(Chunk));
-    It->Offset += Chunk;
-    if (Chunk == 0) {
-      XSelectInput(D, Requestor, NoEventMask);
-      Transfers.erase(It);
-    }
+    const unsigned long First = NextRequest(D);
+    const std::optional<TSelectionTransfers::TChunk> C = Transfers->Step(Requestor, Property, TClock::now());
+    if (!C) return;
+    XChangeProperty(D, Requestor, Property, C->Type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(C->Data->data() + C->Offset), static_cast<int>(C->Size));
+    if (C->Last())
+      UpdateMask(Requestor);
+    else
+      Transfers->SetRequests(Requestor, Property, First, NextRequest(D) - 1);
     XFlush(D);
+  }
+
+  void ExpireTransfers() {
+    const std::vector<TSelectionTransfers::TXid> Ended = Transfers->Expire(TClock::now());
+    for (TSelectionTransfers::TXid Requestor : Ended) UpdateMask(Requestor);
+    if (!Ended.empty()) XFlush(D);
   }
 
   // Reads Prop of our window, deleting it; follows an INCR transfer.
@@ -226,10 +297,17 @@ struct TX11Clipboard::TImpl {
   }
 };
 
-TX11Clipboard::TX11Clipboard() : FImpl(std::make_unique<TImpl>()) {
+TX11Clipboard::TX11Clipboard(std::function<void(const std::string&)> OnLost) : FImpl(std::make_unique<TImpl>()) {
   TImpl& I = *FImpl;
   I.D = XOpenDisplay(nullptr);
   if (!I.D) return;
+  I.OnLost = std::move(OnLost);
+  // Errors that other programs cause here end one transfer, never the
+  // program; a broken connection is passed on.
+  TImpl* Self = &I;
+  I.Route.emplace(
+      I.D, [Self](const TX11Error& E) { Self->Errors.push_back(E); },
+      [Self](const std::string& DisplayName) { Self->ConnectionLost(DisplayName); });
   I.W = XCreateSimpleWindow(I.D, DefaultRootWindow(I.D), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(I.D, I.W, PropertyChangeMask);
   I.Clipboard = XInternAtom(I.D, "CLIPBOARD", False);
@@ -245,34 +323,38 @@ TX11Clipboard::TX11Clipboard() : FImpl(std::make_unique<TImpl>()) {
   if (Max == 0) Max = XMaxRequestSize(I.D);
   // Request sizes are in 4-byte units; keep room for the request header.
   I.MaxChunk = static_cast<std::size_t>(std::clamp<long>(Max * 4 - 256, 4096, 262144));
+  I.Transfers.emplace(I.MaxChunk, TransferIdleLimit);
 }
 
 TX11Clipboard::~TX11Clipboard() = default;
 
-bool TX11Clipboard::Valid() const { return FImpl->D != nullptr; }
+bool TX11Clipboard::Valid() const { return FImpl->Live(); }
 
-int TX11Clipboard::Fd() const { return FImpl->D ? ConnectionNumber(FImpl->D) : -1; }
+int TX11Clipboard::Fd() const { return FImpl->Live() ? ConnectionNumber(FImpl->D) : -1; }
 
 bool TX11Clipboard::Owned() const { return FImpl->Own; }
 
 void TX11Clipboard::SetText(const std::string& Text) {
   TImpl& I = *FImpl;
-  if (!I.D) return;
-  I.Data = Text;
+  if (!I.Live()) return;
+  I.Data = std::make_shared<const std::string>(Text);
+  I.Latin.reset();
   I.OwnTime = I.ServerTime();
+  if (I.Lost) return;
   XSetSelectionOwner(I.D, I.Clipboard, I.W, I.OwnTime);
-  I.Own = XGetSelectionOwner(I.D, I.Clipboard) == I.W;
+  I.Own = XGetSelectionOwner(I.D, I.Clipboard) == I.W && !I.Lost;
   XFlush(I.D);
 }
 
 std::string TX11Clipboard::Text(std::chrono::milliseconds Timeout) {
   TImpl& I = *FImpl;
-  if (!I.D) return {};
+  if (!I.Live()) return {};
   Pump();
-  if (I.Own) return I.Data;
-  if (XGetSelectionOwner(I.D, I.Clipboard) == None) return {};
+  if (I.Own) return *I.Data;
+  if (I.Lost || XGetSelectionOwner(I.D, I.Clipboard) == None) return {};
   const auto Deadline = TClock::now() + Timeout;
   for (Atom Target : {I.Utf8, static_cast<Atom>(XA_STRING)}) {
+    if (I.Lost) return {};
     XDeleteProperty(I.D, I.W, I.Prop);
     XConvertSelection(I.D, I.Clipboard, Target, I.Prop, I.W, CurrentTime);
     XFlush(I.D);
@@ -293,29 +375,70 @@ std::string TX11Clipboard::Text(std::chrono::milliseconds Timeout) {
 
 void TX11Clipboard::Pump() {
   TImpl& I = *FImpl;
-  if (!I.D) return;
-  while (XPending(I.D) > 0) {
+  if (!I.Live()) return;
+  while (!I.Lost && XPending(I.D) > 0) {
     XEvent E;
     XNextEvent(I.D, &E);
     I.Handle(E);
   }
+  if (I.Lost) return;
+  I.TakeErrors();
+  I.ExpireTransfers();
 }
 
-bool TX11Clipboard::HandOver(std::chrono::milliseconds Timeout) {
+int TX11Clipboard::PumpTimeout() const {
+  const TImpl& I = *FImpl;
+  if (!I.Live()) return -1;
+  const std::optional<TClock::time_point> Next = I.Transfers->NextExpiry();
+  if (!Next) return -1;
+  const auto Left = std::chrono::ceil<std::chrono::milliseconds>(*Next - TClock::now()).count();
+  return static_cast<int>(std::clamp<long long>(Left, 0, INT_MAX));
+}
+
+bool TX11Clipboard::HandOver(std::chrono::milliseconds Silence) {
   TImpl& I = *FImpl;
-  if (!I.D) return false;
+  if (!I.Live()) return false;
   Pump();
-  if (!I.Own || XGetSelectionOwner(I.D, I.Manager) == None) return false;
+  if (I.Lost || !I.Own) return false;
+  const Window Owner = XGetSelectionOwner(I.D, I.Manager);
+  if (I.Lost || Owner == None) return false;
+  // Watch the manager's window, so that a manager that dies meanwhile ends
+  // the wait at once.
+  I.Watched = Owner;
+  I.WatchedGone = false;
+  I.UpdateMask(Owner);
   // The targets the manager should keep.
   const Atom List[] = {I.Utf8, XA_STRING};
   XChangeProperty(I.D, I.W, I.Prop, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(List), 2);
   XConvertSelection(I.D, I.Manager, I.SaveTargets, I.Prop, I.W, I.OwnTime);
   XFlush(I.D);
+  const auto Start = TClock::now();
+  I.LastActivity = Start;
   XEvent E;
-  const bool Got = I.WaitFor(
-      [&I](const XEvent& Ev) {
-        return Ev.type == SelectionNotify && Ev.xselection.requestor == I.W && Ev.xselection.selection == I.Manager;
-      },
-      TClock::now() + Timeout, E);
-  return Got && E.xselection.property != None;
+  bool Answered = false;
+  for (;;) {
+    const auto Deadline = std::min(I.LastActivity + Silence, Start + HandOverLimit);
+    Answered = I.WaitFor(
+        [&I, Owner](const XEvent& Ev) {
+          return (Ev.type == SelectionNotify && Ev.xselection.requestor == I.W &&
+                  Ev.xselection.selection == I.Manager) ||
+                 (Ev.type == DestroyNotify && Ev.xdestroywindow.window == Owner);
+        },
+        Deadline, E);
+    // The manager's requests and steps move LastActivity on: wait again
+    // while it works.
+    if (Answered || I.Lost || I.WatchedGone) break;
+    const auto Now = TClock::now();
+    if (Now >= Start + HandOverLimit || Now >= I.LastActivity + Silence) break;
+  }
+  const bool Saved = Answered && E.type == SelectionNotify && E.xselection.property != None;
+  if (Answered && E.type == DestroyNotify) I.WindowGone(Owner);
+  const bool Gone = I.WatchedGone;
+  I.Watched = None;
+  I.WatchedGone = false;
+  if (!I.Lost && !Gone) {
+    I.UpdateMask(Owner);
+    XFlush(I.D);
+  }
+  return Saved;
 }

@@ -8,13 +8,34 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class TX11Clipboard {
 public:
-  // Connects to the display named by DISPLAY; Valid() tells whether it could.
-  TX11Clipboard();
+  // A requestor that has not asked for the next step of a large text for
+  // this long has given up: its transfer ends. A program reading the
+  // clipboard asks for each step as soon as the last one arrives, within
+  // milliseconds even on a loaded machine or over a remote connection;
+  // five seconds also lets a program that stalls briefly (swapping, a
+  // busy main loop) finish, and bounds what dead requestors can hold.
+  static constexpr std::chrono::milliseconds TransferIdleLimit{5000};
+  // At program end the clipboard manager is waited for while it works, and
+  // no longer than this after its last word: a live manager asks for the
+  // text within a few milliseconds of being told to save it, and one that
+  // stays silent this long will not. Little is lost if the hand-over is
+  // given up: the text is whatever the program put there, which the program
+  // still has.
+  static constexpr std::chrono::milliseconds HandOverSilence{500};
+  // And no longer than this in all, even for a manager that keeps asking.
+  static constexpr std::chrono::milliseconds HandOverLimit{10000};
+
+  // Connects to the display named by DISPLAY; Valid() tells whether it
+  // could. OnLost runs once if the connection breaks later (the X server
+  // ended), inside whichever call found out; from then on the clipboard is
+  // not Valid and touches the connection no more.
+  explicit TX11Clipboard(std::function<void(const std::string& DisplayName)> OnLost = {});
   ~TX11Clipboard();
   TX11Clipboard(const TX11Clipboard&) = delete;
   TX11Clipboard& operator=(const TX11Clipboard&) = delete;
@@ -30,11 +51,16 @@ public:
   std::string Text(std::chrono::milliseconds Timeout = std::chrono::milliseconds(1000));
   bool Owned() const;
 
-  // Answers whatever the other programs asked; never blocks.
+  // Answers whatever the other programs asked and ends the transfers they
+  // abandoned; never blocks.
   void Pump();
+  // Milliseconds until Pump has an abandoned transfer to end, or -1 when
+  // none runs: a wait for input should last no longer.
+  int PumpTimeout() const;
   // Hands the text to the clipboard manager, if one runs and we own the
-  // selection, waiting at most Timeout for it to take it. True when it did.
-  bool HandOver(std::chrono::milliseconds Timeout = std::chrono::milliseconds(2000));
+  // selection, waiting while it works (see HandOverSilence). True when it
+  // took the text.
+  bool HandOver(std::chrono::milliseconds Silence = HandOverSilence);
 
 private:
   struct TImpl;

@@ -569,7 +569,13 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->FParent = this;
   if (auto* W = dynamic_cast<TWinControl*>(AControl)) {
     FTabList.push_back(W);
-    UpdateTabOrders();
+    // While a layout is read, the tab orders stored with the controls that
+    // came before must not be renumbered: Loaded sorts by them. A control
+    // that stores none keeps its place of creation.
+    if (!Loading() && !W->Loading())
+      UpdateTabOrders();
+    else if (W->FTabOrder < 0)
+      W->FTabOrder = static_cast<int>(FTabList.size()) - 1;
   }
   AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
@@ -903,6 +909,8 @@ void TWinControl::KeyInput(bool Down, std::uint16_t Key, TShiftState Shift) {
   const bool Handled =
       Target->Perform(Down ? WM_KEYDOWN : WM_KEYUP, static_cast<std::intptr_t>(Key), ShiftToWParam(Shift)) != 0;
   if (!Down || Handled) return;
+  // The window's own keys (a dialog's Enter and Escape) come first.
+  if (Perform(CM_DIALOGKEY, static_cast<std::intptr_t>(Key), ShiftToWParam(Shift)) != 0) return;
   if (Key == VK_TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
     SelectNext(!Shift.Contains(ssShift));
     return;

@@ -327,7 +327,8 @@ public:
   // The pointer left the window.
   void MouseExit();
   // A key pressed or released: goes to the focused control (or this one).
-  // Unhandled Tab moves the focus; unhandled Alt+letter is an accelerator.
+  // A key it leaves alone is offered to this control (CM_DIALOGKEY); then Tab
+  // moves the focus and Alt+letter is an accelerator.
   void KeyInput(bool Down, std::uint16_t Key, TShiftState Shift);
   // Typed text: goes to the focused control; a single character it leaves
   // alone is offered to the accelerators (CM_DIALOGCHAR).

@@ -1,7 +1,10 @@
 #include "vcl/controls/ListBox.h"
 
 #include <algorithm>
+#include <locale>
+#include <stdexcept>
 
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Utf8Text.h"
 
 namespace {
@@ -24,6 +27,33 @@ void DrawFocusRect(TCanvas* Canvas, const TRect& R) {
 }
 
 const TIdentMap& ListBorderIdents() { return BorderStyleIdents(); }
+
+// Letters folded to lower case for the type-ahead search, every alphabet's
+// (through the C library's UTF-8 locale, whatever the program's own locale).
+class TCaseFold {
+public:
+  TCaseFold() {
+    try {
+      FLocale = std::locale("C.UTF-8");
+    } catch (const std::runtime_error&) {
+      // Without it only ASCII letters fold.
+    }
+  }
+  std::u32string operator()(std::string_view Text, std::size_t MaxChars = std::u32string::npos) const {
+    const auto& Type = std::use_facet<std::ctype<wchar_t>>(FLocale);
+    std::u32string Folded;
+    for (std::size_t Pos = 0, Length = 0; Pos < Text.size() && Folded.size() < MaxChars; Pos += Length)
+      Folded += static_cast<char32_t>(Type.tolower(static_cast<wchar_t>(utf8text::DecodeAt(Text, Pos, Length))));
+    return Folded;
+  }
+
+private:
+  std::locale FLocale = std::locale::classic();
+};
+
+// A pause this long (milliseconds) between two typed characters starts a new
+// search.
+constexpr std::uint64_t SearchPause = 1000;
 
 }  // namespace
 
@@ -337,9 +367,9 @@ void TListBox::MoveCaret(int NewCaret, TShiftState Shift) {
       FItems.ClearSelection();
       FItems.SetSelected(NewCaret, true);
       FAnchor = NewCaret;
-    } else {
-      FAnchor = NewCaret;  // Ctrl moves the focus alone
     }
+    // Ctrl alone moves the focus and leaves the selection and its anchor.
+
   }
   FCaret = NewCaret;
   MakeVisible(NewCaret);
@@ -452,7 +482,10 @@ void TListBox::KeyDown(std::uint16_t& Key, TShiftState Shift) {
   const int Current = ItemIndex();
   const int Page = std::max(1, VisibleRows() - 1);
   switch (Key) {
+    // In a list of one column Left and Right move as Up and Down.
+    case VK_LEFT:
     case VK_UP: MoveCaret(Current - 1, Shift); break;
+    case VK_RIGHT:
     case VK_DOWN: MoveCaret(Current + 1, Shift); break;
     case VK_PRIOR: MoveCaret(Current - Page, Shift); break;
     case VK_NEXT: MoveCaret(Current + Page, Shift); break;
@@ -460,17 +493,61 @@ void TListBox::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     case VK_END: MoveCaret(N - 1, Shift); break;
     case VK_SPACE:
       if (FMultiSelect) {
-        if (Shift.Contains(ssCtrl) || !FExtendedSelect)
+        if (Shift.Contains(ssCtrl) || !FExtendedSelect) {
           FItems.SetSelected(Current, !FItems.Selected(Current));
-        else
+          FAnchor = Current;  // Shift then extends from the item toggled
+        } else {
           MoveCaret(Current, Shift);
+        }
         FCaret = Current;
         Invalidate();
       }
       break;
+    case 'A':
+      if (!Shift.Contains(ssCtrl) || !FMultiSelect) return;
+      SelectAll();
+      break;
     default: return;
   }
+  FSearch.clear();
   Key = 0;
+}
+
+void TListBox::KeyPress(char& Key) {
+  TWinControl::KeyPress(Key);
+  // A space is a letter of a search under way; alone it is the selection key.
+  if (Key == 0 || static_cast<unsigned char>(Key) < 0x20 || Key == 0x7F || (Key == ' ' && FSearch.empty())) return;
+  TypeAhead(std::string(1, Key));
+  Key = 0;
+}
+
+void TListBox::TextInput(const std::string& Text) {
+  TWinControl::TextInput(Text);
+  TypeAhead(Text);
+}
+
+void TListBox::TypeAhead(const std::string& Typed) {
+  const int N = FItems.Count();
+  const std::uint64_t Now = Backend() ? Backend()->Now() : 0;
+  if (Now - FSearchTime >= SearchPause) FSearch.clear();
+  FSearchTime = Now;
+  const TCaseFold Fold;
+  FSearch += Fold(Typed);
+  if (N == 0 || FSearch.empty()) return;
+  // One letter, typed once or again and again, goes to the next item that
+  // starts with it; more letters look for the prefix from the current item
+  // on, which may still match.
+  const bool OneLetter = FSearch.find_first_not_of(FSearch[0]) == std::u32string::npos;
+  const std::u32string Prefix = OneLetter ? FSearch.substr(0, 1) : FSearch;
+  const int Current = ItemIndex();
+  const int Start = OneLetter ? Current + 1 : Current;
+  for (int K = 0; K < N; ++K) {
+    const int I = (Start + K) % N;
+    if (Fold(FItems.Get(I), Prefix.size()) == Prefix) {
+      MoveCaret(I, {});
+      return;
+    }
+  }
 }
 
 void TListBox::WndProc(TMessage& Message) {

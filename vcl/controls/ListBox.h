@@ -95,6 +95,12 @@ public:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+  // A typed character moves the focus to the next item that starts with it,
+  // without regard to case; the same letter again goes on to the next such
+  // item; several letters typed in quick succession look for the items that
+  // start with all of them. A pause of a second starts a new search.
+  void KeyPress(char& Key) override;
+  void TextInput(const std::string& Text) override;
   void WndProc(TMessage& Message) override;
   void DoEnter() override;
   void DoExit() override;
@@ -112,6 +118,7 @@ private:
   void ItemInserted(int Index);
   void ItemDeleted(int Index);
   void MoveCaret(int NewCaret, TShiftState Shift);
+  void TypeAhead(const std::string& Typed);
   void MakeVisible(int Index);
   void SelectClick(int Index, TShiftState Shift);
   void ScrollBarPress(TPoint P);
@@ -130,5 +137,7 @@ private:
   std::size_t FCapacity = std::numeric_limits<std::size_t>::max();
   bool FUpdating = false;
   bool FSelecting = false;  // the left button is held after a press on an item
+  std::u32string FSearch;   // the letters typed in quick succession, case-folded
+  std::uint64_t FSearchTime = 0;
   TVScrollBar FScrollBar;
 };

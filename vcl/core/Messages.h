@@ -36,6 +36,9 @@ constexpr std::intptr_t HTCAPTION = 2;
 
 // Control notifications.
 constexpr std::uint32_t CM_BASE = 0xB000;
+// A key the focused control left alone, offered to its window (WParam: the
+// key, LParam: the shift state's bits); Result 1 when the window took it.
+constexpr std::uint32_t CM_DIALOGKEY = CM_BASE + 5;
 constexpr std::uint32_t CM_DIALOGCHAR = CM_BASE + 6;
 constexpr std::uint32_t CM_COLORCHANGED = CM_BASE + 11;
 constexpr std::uint32_t CM_ENABLEDCHANGED = CM_BASE + 12;

@@ -24,6 +24,7 @@ TApplication* Application = &TheApplication();
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() {
+  if (Backend() && FWatchingDisplay) Backend()->OnDisplayLost = nullptr;
   DestroyForms();
   // The components left (the hint manager, timers) may turn to the
   // application as they go: free them while it is whole, then let go of the
@@ -34,6 +35,23 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (!Backend()) InstallBackend(CreateDefaultBackend());
+  if (!Backend()->OnDisplayLost) {
+    Backend()->OnDisplayLost = [this] { DisplayLost(); };
+    FWatchingDisplay = true;
+  }
+}
+
+void TApplication::DisplayLost() {
+  // No window can be shown any more and the process ends when this returns:
+  // reports go to the terminal, every loop would end, and each form's
+  // OnDestroy runs as at the program's end, last made first, so that what
+  // the program keeps is saved. The forms stay: the call that found the
+  // loss may be inside one of them.
+  FExceptionHook = nullptr;
+  FTerminated = true;
+  const std::vector<TCustomForm*> Forms = FForms;
+  for (auto It = Forms.rbegin(); It != Forms.rend(); ++It)
+    if (std::find(FForms.begin(), FForms.end(), *It) != FForms.end()) (*It)->DoDestroy();
 }
 
 void TApplication::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
@@ -42,12 +60,20 @@ void TApplication::RemoveForm(TCustomForm* Form) {
   FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
   FMinimizedForms.erase(std::remove(FMinimizedForms.begin(), FMinimizedForms.end(), Form), FMinimizedForms.end());
   if (FMainForm == Form) FMainForm = nullptr;
+  for (TCustomForm* F : FForms)
+    if (F->FOwnerForm == Form) F->FOwnerForm = nullptr;
 }
 
 TCustomForm* TApplication::FindForm(TWindowId Window) const {
   if (Window == 0) return nullptr;
   for (TCustomForm* F : FForms)
     if (F->WindowId() == Window) return F;
+  return nullptr;
+}
+
+TCustomForm* TApplication::ModalForm() const {
+  for (auto It = FForms.rbegin(); It != FForms.rend(); ++It)
+    if ((*It)->FModal && (*It)->FVisible && (*It)->FWindowEnabled) return *It;
   return nullptr;
 }
 
@@ -74,16 +100,19 @@ void TApplication::CompleteCreateForm(TCustomForm* Form) {
 
 void TApplication::Run() {
   Initialize();
-  FTerminated = false;
-  if (FMainForm) Protect([this] { FMainForm->Show(); });
+  // A request to end that came before the loop (a termination signal while
+  // a form's creation showed a message box) still holds: the loop is skipped.
+  if (FMainForm && !FTerminated) Protect([this] { FMainForm->Show(); });
   while (!FTerminated && FMainForm) HandleMessage();
   // The forms go as the program ends; a message box that one of them shows
-  // meanwhile (a file that cannot be written) waits for its answer.
+  // meanwhile (a file that cannot be written) waits for its answer, unless
+  // the session asked the program to end.
   FTerminated = false;
   DestroyForms();
   if (Backend()) Backend()->Shutdown();
   // The program ends here; an application that runs again starts afresh.
   FTerminated = false;
+  FEndRequested = false;
 }
 
 void TApplication::DestroyForms() {
@@ -149,6 +178,7 @@ void TApplication::PaintForms() {
 void TApplication::Dispatch(const TBackendEvent& Event) {
   switch (Event.Kind) {
     case TBackendEventKind::Quit:
+      FEndRequested = true;
       if (FMainForm)
         FMainForm->Close();
       else

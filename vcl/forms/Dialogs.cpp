@@ -56,7 +56,7 @@ TModalResult ModalResultOf(TMsgDlgBtn Button) {
 TMessageForm::TMessageForm(TComponent* AOwner, const std::string& Message, TMsgDlgButtons Buttons)
     : TForm(AOwner), FLines(BreakLines(Message)) {
   SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
+  SetPosition(poOwnerFormCenter);  // where the user looks: over the window it answers
   SetColor(clBtnFace);
   SetCaption(Application ? Application->Title() : std::string());
   TBitmap Scratch(1, 1);
@@ -202,16 +202,33 @@ void TMessageForm::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 
 namespace {
 
+// A box's text on the standard error stream: its line breaks (CR, LF or
+// CR LF) as the terminal's.
+void ReportOnTerminal(const std::string& Message) {
+  std::string Text;
+  for (std::size_t I = 0; I < Message.size(); ++I) {
+    if (Message[I] != '\r') {
+      Text += Message[I];
+    } else {
+      Text += '\n';
+      if (I + 1 < Message.size() && Message[I + 1] == '\n') ++I;
+    }
+  }
+  std::cerr << Text << '\n';
+}
+
 // Shows a box and returns its answer; mrNone without a desktop to show it on
 // (the message goes to the standard error stream).
 TModalResult ShowBox(const std::string& Message, TMsgDlgButtons Buttons) {
   if (!Application) {
-    std::cerr << Message << '\n';
+    ReportOnTerminal(Message);
     return mrNone;
   }
   Application->Initialize();
-  if (!Backend()) {
-    std::cerr << Message << '\n';
+  // Without a display (it went away) nobody could read or answer a box; once
+  // the session asked the program to end, nobody waits for an answer.
+  if (!Backend() || Backend()->DisplayLost() || Application->EndRequested()) {
+    ReportOnTerminal(Message);
     return mrNone;
   }
   std::unique_ptr<TMessageForm> Form(new TMessageForm(nullptr, Message, Buttons));

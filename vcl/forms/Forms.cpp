@@ -21,7 +21,8 @@ const TIdentMap& FormStyleIdents() {
 }
 
 const TIdentMap& PositionIdents() {
-  static const TIdentMap Map = {{poDesigned, "poDesigned"}, {poScreenCenter, "poScreenCenter"}};
+  static const TIdentMap Map = {
+      {poDesigned, "poDesigned"}, {poScreenCenter, "poScreenCenter"}, {poOwnerFormCenter, "poOwnerFormCenter"}};
   return Map;
 }
 
@@ -108,6 +109,10 @@ TWindowFlags TCustomForm::WindowFlags() const {
   TWindowFlags Flags;
   if (FBorderStyle == bsNone) Flags.Include(wfBorderless);
   if (FFormStyle == fsStayOnTop) Flags.Include(wfStayOnTop);
+  // A window above a stay-on-top owner must be on top itself: the desktop
+  // stacks every on-top window above every other.
+  for (const TCustomForm* O = FOwnerForm; O; O = O->FOwnerForm)
+    if (O->FFormStyle == fsStayOnTop) Flags.Include(wfStayOnTop);
   if (FWindowKind == wkTooltip) Flags = Flags + wfTooltip + wfBorderless + wfStayOnTop;
   if (FWindowKind == wkPopup) Flags = Flags + wfPopup + wfBorderless + wfStayOnTop;
   // The program has one taskbar entry: the main form's, titled with the
@@ -156,19 +161,22 @@ void TCustomForm::SetVisible(bool Value) {
   if (Value) CreationNeeded();  // a form stored as visible is shown by it
   if (Value == FVisible) return;
   if (Value) {
-    if (!FPlaced && FPosition == poScreenCenter) {
-      const TRect S = Backend() ? Backend()->ScreenRect() : Rect(0, 0, 1024, 768);
-      SetBounds(S.Left + (S.Width() - FWidth) / 2, S.Top + (S.Height() - FHeight) / 2, FWidth, FHeight);
-    }
-    FPlaced = true;
+    FOwnerForm = ChooseOwnerForm();
+    CreateWindowNow();
+    // The place the form is given, kept where it can be seen; its OnShow
+    // handler has the last word.
+    PlaceForShow();
+    KeepInWorkArea();
     DoShow();
     FVisible = true;
-    CreateWindowNow();
     // The whole frame is painted, then presented once the window is on the
     // screen.
     InvalidateRect(ClientRect());
     PaintInvalid();
     if (FWindow && Backend()) {
+      // The whole state at every show: the desktop forgets it on hiding.
+      Backend()->SetWindowOwner(FWindow, FOwnerForm ? FOwnerForm->FWindow : 0);
+      Backend()->SetWindowFlags(FWindow, WindowFlags());
       Backend()->SetWindowBounds(FWindow, BoundsRect());
       Backend()->ShowWindow(FWindow);
       FDirty = ClientRect();
@@ -182,9 +190,56 @@ void TCustomForm::SetVisible(bool Value) {
     TControl* Capture = GetCaptureControl();
     if (Capture && Capture->GetParentForm() == this) ReleaseCapture();
     if (FWindow && Backend()) Backend()->HideWindow(FWindow);
+    FOwnerForm = nullptr;
     SetActive(false);
     Perform(CM_VISIBLECHANGED, 0, 0);
   }
+}
+
+TCustomForm* TCustomForm::ChooseOwnerForm() const {
+  if (FWindowKind != wkNormal || !Application || Application->MainForm() == this) return nullptr;
+  auto Usable = [this](TCustomForm* F) {
+    return F && F != this && F->FVisible && F->FWindow && F->FWindowKind == wkNormal && !F->OwnedBy(this);
+  };
+  if (FModal) {
+    // A modal window belongs to the window the user worked in, else to the
+    // innermost modal window shown (which the run of this one has disabled
+    // by now).
+    if (TCustomForm* Active = Screen ? Screen->ActiveForm() : nullptr; Usable(Active)) return Active;
+    const std::vector<TCustomForm*>& Forms = Application->Forms();
+    for (auto It = Forms.rbegin(); It != Forms.rend(); ++It)
+      if ((*It)->FModal && Usable(*It)) return *It;
+  }
+  TCustomForm* Main = Application->MainForm();
+  return Usable(Main) ? Main : nullptr;
+}
+
+bool TCustomForm::OwnedBy(const TCustomForm* Form) const {
+  for (const TCustomForm* O = FOwnerForm; O; O = O->FOwnerForm)
+    if (O == Form) return true;
+  return false;
+}
+
+void TCustomForm::PlaceForShow() {
+  const TRect Whole = Backend() ? Backend()->ScreenRect() : Rect(0, 0, 1024, 768);
+  auto CentreOn = [this](const TRect& R) {
+    SetBounds(R.Left + (R.Width() - FWidth) / 2, R.Top + (R.Height() - FHeight) / 2, FWidth, FHeight);
+  };
+  if (!FPlaced && FPosition == poScreenCenter) CentreOn(Whole);
+  if (FPosition == poOwnerFormCenter) CentreOn(FOwnerForm ? FOwnerForm->BoundsRect() : Whole);
+  FPlaced = true;
+}
+
+void TCustomForm::KeepInWorkArea() {
+  // Hints and popup menus place themselves; a window of the program opens
+  // where it can be seen whole, off the desktop's panels. Its left and top
+  // edges win when it is larger than the area.
+  if (FWindowKind != wkNormal || !Backend()) return;
+  const TRect Area = Backend()->WorkArea();
+  if (Area.IsEmpty()) return;
+  const int L = std::max(std::min(FLeft, Area.Right - FWidth), Area.Left);
+  const int T = std::max(std::min(FTop, Area.Bottom - FHeight), Area.Top);
+  SetBounds(L, T, FWidth, FHeight);
 }
 
 void TCustomForm::DoShow() {
@@ -198,6 +253,13 @@ void TCustomForm::DoHide() {
 void TCustomForm::Show() {
   SetVisible(true);
   BringToFront();
+}
+
+bool TCustomForm::DialogKey(std::uint16_t, TShiftState) { return false; }
+
+void TCustomForm::BringModalToFront() {
+  if (!Application) return;
+  if (TCustomForm* Modal = Application->ModalForm(); Modal && Modal != this) Modal->BringToFront();
 }
 
 void TCustomForm::BringToFront() {
@@ -314,6 +376,7 @@ void TCustomForm::CreateWindowNow() {
   TWindowParams Params;
   Params.Bounds = BoundsRect();
   Params.Flags = WindowFlags();
+  Params.Owner = FOwnerForm ? FOwnerForm->FWindow : 0;
   const bool Main = Application && Application->MainForm() == this;
   Params.Title = Main ? Application->Title() : FText;
   FWindow = Backend()->CreateWindow(Params);
@@ -350,7 +413,12 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
                      Event.Kind == TBackendEventKind::MouseUp || Event.Kind == TBackendEventKind::MouseWheel ||
                      Event.Kind == TBackendEventKind::KeyDown || Event.Kind == TBackendEventKind::KeyUp ||
                      Event.Kind == TBackendEventKind::TextInput || Event.Kind == TBackendEventKind::Close;
-  if (Input && (!FWindowEnabled || !FVisible)) return;
+  if (Input && (!FWindowEnabled || !FVisible)) {
+    // A click on a window that a modal run keeps from input brings the
+    // modal window back to the front, with the keyboard.
+    if (FVisible && Event.Kind == TBackendEventKind::MouseDown) BringModalToFront();
+    return;
+  }
   switch (Event.Kind) {
     case TBackendEventKind::MouseMove:
       MouseInput(WM_MOUSEMOVE, P, Shift);
@@ -415,6 +483,8 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
       break;
     case TBackendEventKind::FocusIn:
       SetActive(true);
+      // The keyboard belongs to the modal window while its run lasts.
+      if (!FWindowEnabled) BringModalToFront();
       break;
     case TBackendEventKind::FocusOut:
       SetActive(false);
@@ -449,6 +519,9 @@ void TCustomForm::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case CM_DIALOGKEY:
+      Message.Result = DialogKey(static_cast<std::uint16_t>(Message.WParam), WParamToShift(Message.LParam)) ? 1 : 0;
+      return;
     case CM_TEXTCHANGED:
       if (FWindow && Backend() && !(Application && Application->MainForm() == this))
         Backend()->SetWindowTitle(FWindow, FText);

@@ -19,7 +19,9 @@
 class TTimer;
 
 enum TFormStyle { fsNormal, fsStayOnTop };
-enum TPosition { poDesigned, poScreenCenter };
+// poOwnerFormCenter centres the form on the window it belongs to (see
+// OwnerForm) every time it is shown, on the screen when it belongs to none.
+enum TPosition { poDesigned, poScreenCenter, poOwnerFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
@@ -57,6 +59,11 @@ public:
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Value);
   bool Active() const { return FActive; }
+  // The form this one's window belongs to while it is shown: chosen at each
+  // show, the main form for the program's other windows, the form the user
+  // worked in for a modal one. The desktop keeps the window above it, and a
+  // window that belongs to a stay-on-top one stays on top too.
+  TCustomForm* OwnerForm() const { return FOwnerForm; }
 
   // ---- Showing and closing ----
   void SetVisible(bool Value) override;
@@ -132,6 +139,9 @@ public:
 protected:
   virtual void DoShow();
   virtual void DoHide();
+  // A key that the focused control left alone (Enter, Escape...): true when
+  // the form took it. Tab and the accelerators come after it.
+  virtual bool DialogKey(std::uint16_t Key, TShiftState Shift);
   // Moves the window with the pointer until the left button is released.
   void MoveLoop();
 
@@ -147,6 +157,11 @@ private:
   void SelectFirst();
   void SetActive(bool Value);
   void ShowPopupMenu(TPoint P);
+  TCustomForm* ChooseOwnerForm() const;
+  void BringModalToFront();
+  bool OwnedBy(const TCustomForm* Form) const;
+  void PlaceForShow();
+  void KeepInWorkArea();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
@@ -160,6 +175,7 @@ private:
   bool FCreationPending = false;  // CreateForm left the layout and OnCreate for the first show
   bool FDestroyed = false;  // OnDestroy ran
   bool FPlaced = false;     // Position applied at the first show
+  TCustomForm* FOwnerForm = nullptr;
   bool FWindowEnabled = true;
   bool FMinimized = false;
   bool FPainting = false;
@@ -191,7 +207,9 @@ public:
   ~TApplication() override;
 
   // Installs the backend (SDL on a desktop, headless otherwise) unless one is
-  // installed already.
+  // installed already, and answers the loss of its display (see
+  // TBackend::OnDisplayLost) by running every form's OnDestroy, with reports
+  // on the standard error stream, before the process ends.
   void Initialize();
 
   // Makes a form of class T owned by the application. Ref is set before the
@@ -209,7 +227,8 @@ public:
   TCustomForm* MainForm() const { return FMainForm; }
 
   // Shows the main form and handles events until it closes, then frees the
-  // forms (OnDestroy of each first).
+  // forms (OnDestroy of each first). After Terminate, even one made before
+  // Run, it only frees the forms.
   void Run();
   // Handles every pending event (input, timers, paints) and returns.
   void ProcessMessages();
@@ -219,6 +238,10 @@ public:
   // Ends Run's loop after the current event.
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // True once the session asked the program to end (a termination signal, a
+  // logout): from then on nothing may wait for the user, so message boxes
+  // report on the standard error stream instead.
+  bool EndRequested() const { return FEndRequested; }
   // Frees every form, OnDestroy first, last made first.
   void DestroyForms();
 
@@ -253,6 +276,9 @@ public:
   // The forms, in creation order (created by CreateForm or by code).
   const std::vector<TCustomForm*>& Forms() const { return FForms; }
   TCustomForm* FindForm(TWindowId Window) const;
+  // The modal form that takes input now (the innermost modal run's), or
+  // nullptr.
+  TCustomForm* ModalForm() const;
 
 private:
   friend class TCustomForm;
@@ -260,6 +286,7 @@ private:
   // Reads the form's layout resource, raises OnCreate and shows a form
   // stored as visible.
   void CompleteCreateForm(TCustomForm* Form);
+  void DisplayLost();
   void Dispatch(const TBackendEvent& Event);
   void FireTimers();
   void PaintForms();
@@ -273,6 +300,8 @@ private:
   TColor FHintColor = clInfoBk;
   TBitmap FIcon;
   bool FTerminated = false;
+  bool FEndRequested = false;
+  bool FWatchingDisplay = false;  // OnDisplayLost of the backend is ours
   bool FMinimized = false;
   std::vector<TCustomForm*> FMinimizedForms;
   TExceptionHook FExceptionHook;
