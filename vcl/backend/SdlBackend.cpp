@@ -8,6 +8,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -23,7 +24,10 @@ bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
 int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
 bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local,
                      TPoint& Screen);              // SdlDisplay.cpp
+bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow,
+                 unsigned long& Serial);           // SdlDisplay.cpp
 unsigned long SdlXWindow(SDL_Window* Window);       // SdlDisplay.cpp
+unsigned long SdlNextRequest(SDL_Window* Window);   // SdlDisplay.cpp
 
 namespace {
 
@@ -157,6 +161,12 @@ void TSdlBackend::Wake() {
   [[maybe_unused]] const ssize_t N = write(FWakeFd, &One, sizeof One);
 }
 
+TWindowId TSdlBackend::WindowOf(unsigned long XWindow) const {
+  for (const auto& [Id, W] : FWindows)
+    if (SdlXWindow(W) == XWindow) return Id;
+  return 0;
+}
+
 SDL_Window* TSdlBackend::Find(TWindowId Window) const {
   auto It = FWindows.find(Window);
   return It == FWindows.end() ? nullptr : It->second;
@@ -180,7 +190,7 @@ void TSdlBackend::DestroyWindow(TWindowId Window) {
   FWindows.erase(Window);
   FFlags.erase(Window);
   FOwners.erase(Window);
-  FPlaced.erase(Window);
+  FServer.erase(Window);
 }
 
 void TSdlBackend::ShowWindow(TWindowId Window) {
@@ -204,7 +214,7 @@ void TSdlBackend::ShowWindow(TWindowId Window) {
 void TSdlBackend::HideWindow(TWindowId Window) {
   if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_HideWindow(W);
-  FPlaced.erase(Window);
+  FServer[Window].Placed.reset();
 }
 
 void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
@@ -216,9 +226,9 @@ void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
   // Moved unless it stays where it was put (SDL's own record of a hidden or
   // override-redirect window's place can differ from the X server's).
   const TPoint Place = Bounds.TopLeft();
-  if (auto It = FPlaced.find(Window); It == FPlaced.end() || It->second != Place) {
+  if (std::optional<TPoint>& Placed = FServer[Window].Placed; Placed != Place) {
     SDL_SetWindowPosition(W, Place.X, Place.Y);
-    FPlaced[Window] = Place;
+    Placed = Place;
   }
   const int NW = std::max(1, Bounds.Width()), NH = std::max(1, Bounds.Height());
   if (Wd != NW || Ht != NH) SDL_SetWindowSize(W, NW, NH);
@@ -326,7 +336,10 @@ void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& D
   }
   if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
   const SDL_Rect Area{R.Left, R.Top, R.Width(), R.Height()};
+  TServerState& Server = FServer[Window];
+  if (R == Rect(0, 0, S->w, S->h)) Server.WholePresent = SdlNextRequest(W);
   SDL_UpdateWindowSurfaceRects(W, &Area, 1);
+  Server.PresentedSize = Point(S->w, S->h);
 }
 
 int TSdlBackend::DisplayFd() {
@@ -441,22 +454,45 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
       if (const std::uint32_t Time = WmUserTime(E.syswm.msg)) FUserTime = Time;
       unsigned long XWindow = 0;
       TPoint Local, Screen;
-      if (SdlPointerEvent(E.syswm.msg, XWindow, Local, Screen))
-        for (const auto& [Id, W] : FWindows)
-          if (SdlXWindow(W) == XWindow) FPointerRoot = TPointerRoot{Id, Local, Screen};
+      unsigned long Serial = 0;
+      if (SdlPointerEvent(E.syswm.msg, XWindow, Local, Screen)) {
+        FPointerRoot = TPointerRoot{WindowOf(XWindow), Local, Screen};
+      } else if (SdlExposure(E.syswm.msg, XWindow, Serial)) {
+        FExposure = TExposure{WindowOf(XWindow), Serial};
+      }
       return std::nullopt;
     }
     case SDL_WINDOWEVENT:
       R.Window = E.window.windowID;
       switch (E.window.event) {
         case SDL_WINDOWEVENT_CLOSE: R.Kind = TBackendEventKind::Close; return R;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: R.Kind = TBackendEventKind::Expose; return R;
+        case SDL_WINDOWEVENT_EXPOSED: {
+          // An exposure the server made before it drew the window's last
+          // whole present (a window just mapped, then presented) is covered.
+          const std::optional<TExposure> X = std::exchange(FExposure, std::nullopt);
+          const auto It = FServer.find(R.Window);
+          if (X && X->Window == R.Window && It != FServer.end() && X->Serial < It->second.WholePresent)
+            return std::nullopt;
+          R.Kind = TBackendEventKind::Expose;
+          return R;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          // The X server keeps what a window shows when it shrinks, and a
+          // window that grows is exposed: a new size that the window had
+          // when it was last presented (the program's own resize, reported
+          // by the server after the program painted) asks for nothing.
+          const auto It = FServer.find(R.Window);
+          if (It != FServer.end() && It->second.PresentedSize == Point(E.window.data1, E.window.data2))
+            return std::nullopt;
+          R.Kind = TBackendEventKind::Expose;
+          return R;
+        }
         case SDL_WINDOWEVENT_MOVED:
           R.Kind = TBackendEventKind::Moved;
           R.X = E.window.data1;
           R.Y = E.window.data2;
-          if (auto It = FPlaced.find(R.Window); It != FPlaced.end()) It->second = Point(R.X, R.Y);
+          if (auto It = FServer.find(R.Window); It != FServer.end() && It->second.Placed)
+            It->second.Placed = Point(R.X, R.Y);
           return R;
         case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
         case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "vcl/backend/Backend.h"
 
@@ -50,6 +51,8 @@ protected:
 
 private:
   SDL_Window* Find(TWindowId Window) const;
+  // Ours whose X window that is, or 0.
+  TWindowId WindowOf(unsigned long XWindow) const;
   void ConnectionLost(const std::string& DisplayName);
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
@@ -60,18 +63,35 @@ private:
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
   std::map<TWindowId, TWindowId> FOwners;
-  // Where a window was last put, or moved to by the desktop, while it stays
-  // put: a move to the same place is skipped (SDL's move costs several round
-  // trips). A window has none until it is first put, and none once hidden,
-  // since the desktop may move a window it unmaps.
-  std::map<TWindowId, TPoint> FPlaced;
-  // The last pointer event's X event: its place in the window and on the
-  // screen, so that the SDL event made from it needs no question to the
-  // X server.
+  // What each window shows on the X server, as far as this backend knows,
+  // so that requests that would change nothing are not made.
+  struct TServerState {
+    // Where the window was last put, or moved to by the desktop, while it
+    // stays put: a move to the same place is skipped (SDL's move costs
+    // several round trips). None until it is first put, and none once
+    // hidden, since the desktop may move a window it unmaps.
+    std::optional<TPoint> Placed;
+    // The surface's size at the last present (X: width, Y: height), and the
+    // request number of the last present of the whole surface: an exposure
+    // the server made before that request, and a size change to the size
+    // presented, need no new present.
+    TPoint PresentedSize;
+    unsigned long WholePresent = 0;
+  };
+  std::map<TWindowId, TServerState> FServer;
+  // The last X event of a pointer (its place in the window and on the
+  // screen), so that the SDL event made from it needs no question to the X
+  // server, and the last exposure's request number, for the SDL event made
+  // from it.
   struct TPointerRoot {
     TWindowId Window = 0;
     TPoint Local, Screen;
   } FPointerRoot;
+  struct TExposure {
+    TWindowId Window = 0;
+    unsigned long Serial = 0;
+  };
+  std::optional<TExposure> FExposure;
   std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSound> FSound;

@@ -94,3 +94,21 @@ bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& L
       return false;
   }
 }
+
+// For an exposure carried by an SDL_SYSWMEVENT's message: its window, and the
+// number of the last request the server had taken when it made it.
+bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow, unsigned long& Serial) {
+  const auto* M = static_cast<const SDL_SysWMmsg*>(SysWmMessage);
+  if (!M || M->subsystem != SDL_SYSWM_X11 || M->msg.x11.event.type != Expose) return false;
+  XWindow = M->msg.x11.event.xexpose.window;
+  Serial = M->msg.x11.event.xexpose.serial;
+  return true;
+}
+
+// The number the next request on SDL's connection will take.
+unsigned long SdlNextRequest(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return 0;
+  return NextRequest(Info.info.x11.display);
+}
