@@ -15,6 +15,7 @@
 
 #include "vcl/backend/SdlWindowManager.h"
 #include "vcl/backend/Sound.h"
+#include "vcl/backend/X11BusyPointer.h"
 #include "vcl/backend/X11Clipboard.h"
 #include "vcl/backend/X11Errors.h"
 
@@ -159,6 +160,18 @@ void TSdlBackend::Wake() {
   if (FWakeFd < 0) return;
   const std::uint64_t One = 1;
   [[maybe_unused]] const ssize_t N = write(FWakeFd, &One, sizeof One);
+}
+
+void TSdlBackend::BeginBusy(int DelayMs) {
+  if (FBusyDepth++ > 0 || DisplayLost()) return;
+  if (!FBusyPointer) FBusyPointer = std::make_unique<TX11BusyPointer>();
+  std::vector<unsigned long> Windows;
+  for (const auto& [Id, W] : FWindows) Windows.push_back(SdlXWindow(W));
+  FBusyPointer->Begin(std::move(Windows), DelayMs);
+}
+
+void TSdlBackend::EndBusy() {
+  if (FBusyDepth > 0 && --FBusyDepth == 0 && FBusyPointer) FBusyPointer->End();
 }
 
 TWindowId TSdlBackend::WindowOf(unsigned long XWindow) const {

@@ -12,6 +12,7 @@ struct SDL_Window;
 class TX11Clipboard;
 class TX11ErrorRoute;
 class TSound;
+class TX11BusyPointer;
 
 class TSdlBackend : public TBackend {
 public:
@@ -38,6 +39,8 @@ public:
   TRect ScreenRect() override;
   TRect WorkArea() override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
+  void BeginBusy(int DelayMs) override;
+  void EndBusy() override;
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
@@ -95,6 +98,9 @@ private:
   std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSound> FSound;
+  // Made at the first busy operation; its thread shows the busy pointer.
+  std::unique_ptr<TX11BusyPointer> FBusyPointer;
+  int FBusyDepth = 0;
   std::string FLocalClipboard;  // when no X connection of our own could be made
   int FDisplayFd = -1;
   int FScreenBits = 0;
