@@ -14,8 +14,10 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "vcl/core/Classes.h"
+#include "vcl/core/Guards.h"
 
 namespace ClipFile {
 
@@ -60,37 +62,26 @@ std::vector<std::string> Split(std::string_view Text) {
   return Clips;
 }
 
-namespace {
-struct TFd {
-  int Fd;
-  explicit TFd(int F) : Fd(F) {}
-  ~TFd() {
-    if (Fd >= 0) close(Fd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-};
-}  // namespace
-
 std::string ReadAll(const std::string& Path) {
   // Only a regular file is read: a pipe would block the open for ever and a
   // device is never touched. Looked at first, and again once open (without
   // waiting), in case the name was given to something else meanwhile.
   struct stat Before {};
   if (stat(Path.c_str(), &Before) == 0 && !S_ISREG(Before.st_mode)) throw Exception("Cannot open file " + Path);
-  TFd File(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (File.Fd < 0) throw Exception("Cannot open file " + Path);
+  const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (File < 0) throw Exception("Cannot open file " + Path);
+  TScopeGuard Close([File] { close(File); });
   // Room for the size the file has and one byte more, so that the read
   // after the last one sees the end without growing the buffer; a file that
   // grows or reports no size grows it.
   struct stat Info {};
-  if (fstat(File.Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) throw Exception("Cannot open file " + Path);
+  if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) throw Exception("Cannot open file " + Path);
   const std::size_t Expected = static_cast<std::size_t>(Info.st_size);
   std::string Text(Expected + 1, '\0');
   std::size_t Size = 0;
   for (;;) {
     if (Size == Text.size()) Text.resize(Text.size() * 2 + 65536);
-    ssize_t N = read(File.Fd, Text.data() + Size, Text.size() - Size);
+    ssize_t N = read(File, Text.data() + Size, Text.size() - Size);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) throw Exception("Cannot open file " + Path);
     if (N == 0) break;
@@ -175,18 +166,22 @@ char RandomNameChar(std::mt19937& Random) {
 void WriteTarget(const std::string& Target, const std::string& Contents, TFileOps& Ops) {
   if (!MayReplace(Target)) throw std::runtime_error("not writable");
   std::string Name = Target + ".tmp-XXXXXX";
-  TFd File(Ops.MakeTemp(Name.data()));
-  if (File.Fd < 0) throw std::runtime_error("no temporary file");
+  int File = Ops.MakeTemp(Name.data());
+  if (File < 0) throw std::runtime_error("no temporary file");
+  // Closed here unless the steps below closed it already.
+  TScopeGuard Close([&File] {
+    if (File >= 0) close(File);
+  });
   // The new file takes the old one's permissions, and its owner and group
   // where the system allows (root saving a user's file leaves it the user's).
   struct stat Old {};
   const bool HadOld = stat(Target.c_str(), &Old) == 0;
-  bool Ok = fchmod(File.Fd, HadOld ? (Old.st_mode & 07777) : 0644) == 0;
-  if (HadOld && fchown(File.Fd, Old.st_uid, Old.st_gid) != 0) {
+  bool Ok = fchmod(File, HadOld ? (Old.st_mode & 07777) : 0644) == 0;
+  if (HadOld && fchown(File, Old.st_uid, Old.st_gid) != 0) {
     // Not allowed (another user's group): the file is ours, as any new one.
   }
   for (std::size_t Done = 0; Ok && Done < Contents.size();) {
-    const ssize_t N = Ops.Write(File.Fd, Contents.data() + Done, Contents.size() - Done);
+    const ssize_t N = Ops.Write(File, Contents.data() + Done, Contents.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0)
       Ok = false;
@@ -195,16 +190,17 @@ void WriteTarget(const std::string& Target, const std::string& Contents, TFileOp
   }
   // On the disk before it takes the old file's place, so that a crash leaves
   // either the old clips or the new ones.
-  Ok = Ok && Ops.Sync(File.Fd) == 0;
-  Ok = Ops.Close(File.Fd) == 0 && Ok;
-  File.Fd = -1;
+  Ok = Ok && Ops.Sync(File) == 0;
+  Ok = Ops.Close(std::exchange(File, -1)) == 0 && Ok;
   if (!Ok || Ops.Rename(Name.c_str(), Target.c_str()) != 0) {
     unlink(Name.c_str());
     throw std::runtime_error("not written");
   }
   // The new name itself on the disk; a failure here loses nothing written.
-  TFd Dir(open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (Dir.Fd >= 0) fsync(Dir.Fd);
+  const int Dir = open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Dir < 0) return;
+  fsync(Dir);
+  close(Dir);
 }
 
 }  // namespace

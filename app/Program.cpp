@@ -18,6 +18,7 @@
 #include "controls/gradient/Gradient.h"
 #include "controls/hemibtn/Hemibtn.h"
 #include "vcl/controls/StdCtrls.h"
+#include "vcl/backend/Scale.h"
 #include "vcl/core/Resources.h"
 #include "vcl/forms/Dialogs.h"
 #include "vcl/forms/HintWindow.h"
@@ -64,7 +65,7 @@ void CreateProgramForms() {
   Application->CreateForm(Form4);
 }
 
-void SaveScreenshots(const std::string& Directory) {
+void SaveScreenshots(const std::string& Directory, int Scale) {
   struct stat Info {};
   if (Directory.empty() || stat(Directory.c_str(), &Info) != 0)
     throw Exception("cannot write screenshots: no such directory '" + Directory + "'");
@@ -79,7 +80,14 @@ void SaveScreenshots(const std::string& Directory) {
     Form->Invalidate();
     Form->PaintPass();
     std::vector<std::uint8_t> Bytes;
-    Form->Frame()->SaveToStream(Bytes);
+    if (Scale > 1) {
+      const TBitmap& Frame = *Form->Frame();
+      TBitmap Magnified(Frame.Width() * Scale, Frame.Height() * Scale);
+      MagnifyRect(Frame, Rect(0, 0, Frame.Width(), Frame.Height()), Scale, Magnified);
+      Magnified.SaveToStream(Bytes);
+    } else {
+      Form->Frame()->SaveToStream(Bytes);
+    }
     const std::string Path = Dir + "Form" + std::to_string(N) + ".bmp";
     std::FILE* File = std::fopen(Path.c_str(), "wb");
     if (!File) throw Exception("cannot write '" + Path + "': " + std::strerror(errno));

@@ -19,5 +19,7 @@ void InitializeProgram(bool Interactive);
 void CreateProgramForms();
 
 // Paints every window as it looks just after start into Directory as
-// Form1.bmp ... Form4.bmp. Throws Exception with a clear message on failure.
-void SaveScreenshots(const std::string& Directory);
+// Form1.bmp ... Form4.bmp, each pixel magnified to a Scale x Scale square as
+// a display with that scale shows it. Throws Exception with a clear message
+// on failure.
+void SaveScreenshots(const std::string& Directory, int Scale = 1);

@@ -14,6 +14,7 @@
 #include "app/TerminationSignals.h"
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/backend/Scale.h"
 #include "vcl/backend/SdlBackend.h"
 #include "vcl/forms/Forms.h"
 
@@ -29,7 +30,10 @@ void PrintHelp(const std::string& ClipFile) {
       "Keeps a list of one-line text clips and puts any of them on the clipboard.\n"
       "\n"
       "  --clips FILE      keep the clips in FILE\n"
+      "  --scale N         magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
+      "                    else the desktop's GDK_SCALE or Xft.dpi, else 1)\n"
       "  --screenshot DIR  render every window into DIR as 24-bit BMP files and exit\n"
+      "                    (magnified only with --scale)\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
@@ -40,16 +44,16 @@ void PrintHelp(const std::string& ClipFile) {
       ClipFile.c_str());
 }
 
-// Renders the windows as they look just after start, without a display and
-// without writing the clip file.
-int Screenshot(const std::string& Directory) {
+// Renders the windows as they look just after start, magnified by Scale,
+// without a display and without writing the clip file.
+int Screenshot(const std::string& Directory, int Scale) {
   InstallBackend(std::make_unique<THeadlessBackend>());
   TForm1::SaveOnDestroy = false;
   InitializeProgram(false);
   CreateProgramForms();
   int Result = 0;
   try {
-    SaveScreenshots(Directory);
+    SaveScreenshots(Directory, Scale);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n", E.what());
     Result = 1;
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
   TTerminationSignals Signals;
   RegisterProgramClasses();
   bool Help = false;
+  int Scale = 0;  // 0: not given
   std::optional<std::string> ScreenshotDir, ClipsOption;
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
@@ -95,6 +100,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       (Screenshot ? ScreenshotDir : ClipsOption) = argv[++I];
+    } else if (std::strcmp(argv[I], "--scale") == 0) {
+      Scale = I + 1 < argc ? ParseScale(argv[++I]) : 0;
+      if (Scale == 0) {
+        std::fprintf(stderr, "pellox: --scale needs a whole number from 1 to %d\n", MaxScale);
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
       return 2;
@@ -110,7 +121,8 @@ int main(int argc, char** argv) {
     PrintHelp(TForm1::ClipPlace.Path());
     return 0;
   }
-  if (ScreenshotDir) return Screenshot(*ScreenshotDir);
+  // Screenshots are the windows' own pixels unless a scale is asked for.
+  if (ScreenshotDir) return Screenshot(*ScreenshotDir, Scale ? Scale : 1);
 
   // One program per clip file: a second start brings the first one's window
   // to the front and leaves the file to it. Held until the program ends,
@@ -123,11 +135,19 @@ int main(int argc, char** argv) {
   }
   TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
 
+  if (Scale == 0)
+    if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env) {
+      Scale = ParseScale(Env);
+      if (Scale == 0)
+        std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
+    }
+
   // Fontconfig reads its configuration while SDL connects to the display.
   const TFontEngineStart Fonts;
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
-    InstallBackend(std::make_unique<TSdlBackend>());
+    // Without a scale given, the desktop's.
+    InstallBackend(std::make_unique<TSdlBackend>(Scale));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n(without a display, 'pellox --screenshot DIR' renders the windows)\n", E.what());
     return 1;

@@ -20,22 +20,23 @@ public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
-  TBackground* Background1 = nullptr;
-  TDfGradient* DfGradient1 = nullptr;
-  THemisphereButton* Hmm = nullptr;
-  THemisphereButton* Ter = nullptr;
-  THemisphereButton* Min = nullptr;
-  THemisphereButton* Rol = nullptr;
-  THemisphereButton* HemisphereButton6 = nullptr;
-  THemisphereButton* HemisphereButton7 = nullptr;
-  THemisphereButton* Z = nullptr;
-  TLabel* Label2 = nullptr;
-  TLabel* Label1 = nullptr;
-  THemisphereButton* HemisphereButton1 = nullptr;
-  THemisphereButton* HemisphereButton2 = nullptr;
-  THemisphereButton* Rest = nullptr;
-  TMemo* Edit1 = nullptr;
-  TListBox* List = nullptr;
+  // The controls, in the layout's order, under the names the layout gives them.
+  TBackground* Background1 = nullptr;              // the gradient background below the title strip
+  TDfGradient* DfGradient1 = nullptr;              // the title strip; dragging it moves the window
+  THemisphereButton* Hmm = nullptr;                // title button Help/About: shows the about window
+  THemisphereButton* Ter = nullptr;                // title button Close: ends the program
+  THemisphereButton* Min = nullptr;                // title button Minimize
+  THemisphereButton* Rol = nullptr;                // title button Rollup: the title strip alone, or the whole window
+  THemisphereButton* HemisphereButton6 = nullptr;  // Add: opens the add-item window
+  THemisphereButton* HemisphereButton7 = nullptr;  // Clear: removes every clip
+  THemisphereButton* Z = nullptr;                  // Remove: removes the current clip
+  TLabel* Label2 = nullptr;                        // the caption above the list; drags the window too
+  TLabel* Label1 = nullptr;                        // the title text on the strip; drags the window too
+  THemisphereButton* HemisphereButton1 = nullptr;  // Choose: copies the current clip to the clipboard
+  THemisphereButton* HemisphereButton2 = nullptr;  // Sort: switches sorting on and off
+  THemisphereButton* Rest = nullptr;               // Restore: reads the clip file again
+  TMemo* Edit1 = nullptr;                          // hidden memo through which a clip reaches the clipboard
+  TListBox* List = nullptr;                        // the clips, the only store of them while the program runs
 
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);

@@ -14,17 +14,19 @@ public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
-  TDfGradient* DfGradient1 = nullptr;
-  TLabel* Label1 = nullptr;
-  TDfGradient* DfGradient2 = nullptr;
-  TLabel* Label2 = nullptr;
-  TColor95Button* Color95Button1 = nullptr;
-  TLabel* Label3 = nullptr;
-  TLabel* Label4 = nullptr;
-  TLabel* Label5 = nullptr;
-  TLabel* Label6 = nullptr;
-  TColor95Button* Color95Button2 = nullptr;
-  TMemo* Memo1 = nullptr;
+  // The controls, in the layout's order, under the names the layout gives them.
+  // Every label drags the window, as its title strip does.
+  TDfGradient* DfGradient1 = nullptr;        // the title strip; dragging it moves the window
+  TLabel* Label1 = nullptr;                  // the title text on the strip
+  TDfGradient* DfGradient2 = nullptr;        // the gradient panel behind the story and the buttons
+  TLabel* Label2 = nullptr;                  // the heading above the story
+  TColor95Button* Color95Button1 = nullptr;  // Help: closes this window and shows the help window
+  TLabel* Label3 = nullptr;                  // the program's name
+  TLabel* Label4 = nullptr;                  // its makers
+  TLabel* Label5 = nullptr;                  // the year
+  TLabel* Label6 = nullptr;                  // the contact address
+  TColor95Button* Color95Button2 = nullptr;  // Close: closes this window
+  TMemo* Memo1 = nullptr;                    // the story of the program
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);

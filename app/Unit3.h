@@ -15,11 +15,13 @@ public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
-  TDfGradient* DfGradient1 = nullptr;
-  TLabel* Label1 = nullptr;
-  TColor95Button* Color95Button1 = nullptr;
-  TColor95Button* Color95Button2 = nullptr;
-  TMemo* Memo1 = nullptr;
+  // The controls the handlers use, under the names the layout gives them;
+  // the legend of hemisphere buttons and its labels have no events.
+  TDfGradient* DfGradient1 = nullptr;        // the title strip; dragging it moves the window
+  TLabel* Label1 = nullptr;                  // the title text on the strip; drags the window too
+  TColor95Button* Color95Button1 = nullptr;  // Close: closes this window
+  TColor95Button* Color95Button2 = nullptr;  // About: closes this window and shows the about window
+  TMemo* Memo1 = nullptr;                    // the help text
 
   void Color95Button1Click(TObject* Sender);
   void Color95Button2Click(TObject* Sender);

@@ -14,12 +14,13 @@ public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
-  TBI_GradientButton* BI_GradientButton1 = nullptr;
-  TBI_GradientButton* BI_GradientButton2 = nullptr;
-  TLabel* Label1 = nullptr;
-  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;
-  TBI_PlasmaButton* BI_PlasmaButton2 = nullptr;
-  TEdit* Edit1 = nullptr;
+  // The controls, in the layout's order, under the names the layout gives them.
+  TBI_GradientButton* BI_GradientButton1 = nullptr;  // the title bar "Add the item"; dragging it moves the window
+  TBI_GradientButton* BI_GradientButton2 = nullptr;  // the disabled button that is the window's background
+  TLabel* Label1 = nullptr;                          // the instructions above the edit
+  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;      // Add: appends the edit's text as a clip and closes
+  TBI_PlasmaButton* BI_PlasmaButton2 = nullptr;      // Cancel: closes without adding
+  TEdit* Edit1 = nullptr;                            // the text of the new clip, "Enter the text" at first
 
   void FormCreate(TObject* Sender);
   void BI_PlasmaButton1Click(TObject* Sender);

@@ -8,7 +8,8 @@ PACKAGES="
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
-  clang libclang-rt-14-dev llvm-14
+  clang clang-format-14 libclang-rt-14-dev llvm-14
+  dpkg-dev file lintian strace python3
 "
 missing=""
 for p in $PACKAGES; do

@@ -44,7 +44,7 @@ const TClassInfo& TBI_basebutton::StaticClassInfo() {
           .Boolean("Down", &B::Down, &B::SetDown, false)
           .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
           .Boolean("AllowAllUp", &B::FAllowAllUp, &B::FAllowAllUp, false)
-          .Boolean("Enabled", &B::Enabled, &B::SetEnabled, true)
+          .Add(PropEnabled())
           .Boolean("Flat", &B::Flat, &B::SetFlat, false)
           .Boolean("MarkDropDown", &B::MarkDropDown, &B::SetMarkDropDown, true)
           .Integer("Spacing", &B::Spacing, &B::SetSpacing, 1)
@@ -146,13 +146,6 @@ void TBI_basebutton::SetBevelWidth(int Value) {
   Invalidate();
 }
 
-void TBI_basebutton::SetEnabled(bool Value) {
-  // The control's own Enabled is left true on purpose.
-  if (Value == FEnabled) return;
-  FEnabled = Value;
-  Invalidate();
-}
-
 void TBI_basebutton::SetMarkDropDown(bool Value) {
   if (Value == FMarkDropDown) return;
   FMarkDropDown = Value;
@@ -198,7 +191,7 @@ void TBI_basebutton::SetGroupIndex(int Value) {
 
 void TBI_basebutton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !FEnabled) return;
+  if (Button != mbLeft || !Enabled()) return;
   FState = bisPressed;
   Repaint();
   if (FDropDownMenu == nullptr) return;
@@ -212,7 +205,7 @@ void TBI_basebutton::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TBI_basebutton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft || !FEnabled) return;
+  if (Button != mbLeft || !Enabled()) return;
   FState = bisUp;
   Repaint();
 }
@@ -243,7 +236,7 @@ void TBI_basebutton::WndProc(TMessage& Message) {
 
 void TBI_basebutton::CMDialogChar(TMessage& Message) {
   const auto Key = static_cast<std::uint16_t>(Message.WParam);
-  if (!IsAccel(Key, Caption()) || !FEnabled || !Visible()) return;
+  if (!IsAccel(Key, Caption()) || !Enabled() || !Visible()) return;
   const TPoint P = ScreenToClient(GetCursorPos());
   ProcessPendingMessages();
   MouseDown(mbLeft, {ssLeft}, P.X, P.Y);
@@ -316,7 +309,7 @@ void TBI_basebutton::DrawFace(TBitmap* Bitmap) {
 
   TRect TextRect = Rect(TextX, TextY, W - FBevelWidth - 1 - M, H);
   C->Brush()->SetStyle(bsClear);
-  if (FEnabled) {
+  if (Enabled()) {
     DrawText(C, Text, TextRect, DT_NOCLIP);
   } else {
     // Engraved: silver, then gray two pixels right and down.
@@ -331,7 +324,7 @@ void TBI_basebutton::DrawFace(TBitmap* Bitmap) {
   if (HasMark) DrawDropDownMark(C, MarkX, TextY + 1);
 
   if (GH != 0) {
-    const TBI_GlyphKind Kind = !FEnabled ? gkDisabled : FState == bisPressed ? gkPressed : gkNormal;
+    const TBI_GlyphKind Kind = !Enabled() ? gkDisabled : FState == bisPressed ? gkPressed : gkNormal;
     MakeGlyphImage(Kind, &GlyphImage);
     DrawBitmapTransparent(C, GlyphX, GlyphY, &GlyphImage, FTransparentColor);
   }

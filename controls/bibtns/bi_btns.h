@@ -52,10 +52,9 @@ public:
   void SetGroupIndex(int Value);
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
-  // The button's own Enabled. It hides the control's Enabled, which stays
-  // true, so a disabled button still receives the mouse and its clicks.
-  bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) override;
+  // A disabled button draws its caption and glyph disabled and shows no
+  // press, but still receives the mouse and its clicks.
+  bool TakesPointerWhenDisabled() const override { return true; }
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   bool MarkDropDown() const { return FMarkDropDown; }
@@ -103,8 +102,6 @@ private:
   TColor FLightColor = clBtnHighlight;
   TColor FShadowColor = clBtnShadow;
   int FBevelWidth = 1;
-  // Hides TControl::FEnabled on purpose: see Enabled().
-  bool FEnabled = true;
   bool FFlat = false;
   int FSpacing = 1;
   TColor FTransparentColor = 0;

@@ -71,7 +71,7 @@ void TButtonGlyph::SourceChanged(TObject* Sender) {
   if (Sender != FSource.get()) return;
   FTransparentColor = ColorToRGB(FSource->TransparentColor());
   ReleaseImages();
-  FOnChange(this);
+  OnChange(this);
 }
 
 void TButtonGlyph::SetGlyph(const TBitmap* Value) {

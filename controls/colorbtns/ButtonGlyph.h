@@ -89,7 +89,7 @@ public:
                    int Spacing, TClr95ButtonState State, bool AutoBlackWhite, TRect& TextBounds);
 
   // Raised after the glyph bitmap changed.
-  TNotifyEvent FOnChange;
+  TNotifyEvent OnChange;
 
 private:
   void SourceChanged(TObject* Sender);

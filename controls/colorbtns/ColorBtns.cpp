@@ -3,6 +3,7 @@
 #include "controls/clrpanel/ClrPanel.h"
 #include "controls/colorbtns/APIMan.h"
 #include "controls/gradient/ColorMan.h"
+#include "vcl/core/Guards.h"
 #include "vcl/forms/Forms.h"
 
 const TIdentMap& ButtonOptionIdents() {
@@ -57,7 +58,7 @@ TColor95Button::TColor95Button(TComponent* AOwner) : TGraphicControl(AOwner), FG
     FColor = clBlack;
   SetParentFont(true);
   FGlyph->SetFaceColor(FColor);
-  FGlyph->FOnChange = TNotifyEvent(this, &TColor95Button::GlyphUpdated);
+  FGlyph->OnChange = TNotifyEvent(this, &TColor95Button::GlyphUpdated);
 }
 
 TColor95Button::~TColor95Button() {
@@ -97,7 +98,7 @@ const TClassInfo& TColor95Button::StaticClassInfo() {
           .Add(PropShowHint())
           .Integer("Spacing", &T::Spacing, &T::SetSpacing, 4)
           .Add(PropVisible())
-          .Event("OnOwnerDraw", &T::FOnOwnerDraw)
+          .Event("OnOwnerDraw", &T::OnOwnerDraw)
           .Add(PropOnClick())
           .Add(PropOnDblClick())
           .Add(PropOnMouseDown())
@@ -301,11 +302,9 @@ void TColor95Button::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TColor95Button::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // The timer stops at every release, also when a handler below throws.
-  struct TStopRepeat {
-    ~TStopRepeat() {
-      if (LiveRepeatTimer) LiveRepeatTimer->SetEnabled(false);
-    }
-  } StopRepeat;
+  TScopeGuard StopRepeat([] {
+    if (LiveRepeatTimer) LiveRepeatTimer->SetEnabled(false);
+  });
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (!FTracking) return;
   FTracking = false;
@@ -354,8 +353,8 @@ void TColor95Button::Paint() {
 
   TRect P = Rect(0, 0, Width(), Height());
   const bool Pressed = FPressState == bstPressed || FPressState == bstLatched;
-  if (FStyle == bsOwnerDraw && FOnOwnerDraw)
-    FOnOwnerDraw(this, C, P);
+  if (FStyle == bsOwnerDraw && OnOwnerDraw)
+    OnOwnerDraw(this, C, P);
   else
     DrawButtonFace(C, Rect(0, 0, Width(), Height()), FStyle == bsOwnerDraw ? bsNew : FStyle, Designing(), Pressed,
                    FHovering, FColor, P);

@@ -57,7 +57,7 @@ public:
   int Spacing() const { return FSpacing; }
   void SetSpacing(int Value);
 
-  TClrBtnOwnerDrawEvent FOnOwnerDraw;
+  TClrBtnOwnerDrawEvent OnOwnerDraw;
 
   // The visual state, whether the pointer's hover look is on and whether a
   // left press is being followed.

@@ -38,7 +38,7 @@ const TClassInfo& THemisphereButton::StaticClassInfo() {
           .Color("FaceColor", &B::FaceColor, &B::SetFaceColor)
           .Boolean("FaceShaded", &B::FaceShaded, &B::SetFaceShaded)
           .Boolean("FaceTransparent", &B::FaceTransparent, &B::SetFaceTransparent)
-          .Object("Font", [](B& Button) { return Button.Font(); })
+          .Object("Font", [](B& Button) { return Button.CaptionFont(); })
           // The glyph travels as the extra value "ImageGlyph" instead.
           .Object("Glyph", [](B& Button) { return Button.Glyph(); })
           .Stored([](const B&) { return false; })
@@ -49,11 +49,11 @@ const TClassInfo& THemisphereButton::StaticClassInfo() {
           .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
           .Add(PropHint())
           .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
-          .Event("OnClick", &B::FOnClick)
-          .Event("OnDblClick", &B::FOnDblClick)
-          .Event("OnMouseDown", &B::FOnMouseDown)
-          .Event("OnMouseUp", &B::FOnMouseUp)
-          .Event("OnMouseMove", &B::FOnMouseMove)
+          .Add(PropOnClick())
+          .Add(PropOnDblClick())
+          .Add(PropOnMouseDown())
+          .Add(PropOnMouseUp())
+          .Add(PropOnMouseMove())
           .Add(PropParentFont())
           .Add(PropParentShowHint())
           .Add(PropShowHint())
@@ -68,14 +68,19 @@ THemisphereButton::THemisphereButton(TComponent* AOwner)
       FImageIn(std::make_unique<TBitmap>()),
       FImageMask(std::make_unique<TBitmap>()),
       FGlyph(std::make_unique<TBitmap>()),
-      FFont(std::make_unique<TFont>()) {
+      FCaptionFont(std::make_unique<TFont>()) {
+  // Clicks are raised by the pointer handling below, on the face only: the
+  // control's own click for a release anywhere in the rectangle stays off.
+  SetControlStyle(ControlStyle() - csClickEvents);
+  FLook.Font = FCaptionFont.get();
+  FLook.Glyph = FGlyph.get();
   // The base class's SetBounds: no image is computed and the last size stays
   // unknown (-1), so that the first SetBounds of any kind computes them.
   TGraphicControl::SetBounds(Left(), Top(), 25, 25);
 }
 
 THemisphereButton::~THemisphereButton() {
-  FFont.reset();
+  FCaptionFont.reset();
   FImageOut.reset();
   FImageIn.reset();
   FImageMask.reset();
@@ -87,8 +92,8 @@ THemisphereButton::~THemisphereButton() {
 void THemisphereButton::DefineProperties(TFiler& Filer) {
   TGraphicControl::DefineProperties(Filer);
   Filer.DefineProperty(
-      "GlyphValid", [this](TReader& Reader) { FGlyphValid = Reader.ReadBoolean(); },
-      [this](TWriter& Writer) { Writer.WriteBoolean(FGlyphValid); }, true);
+      "GlyphValid", [this](TReader& Reader) { FLook.GlyphValid = Reader.ReadBoolean(); },
+      [this](TWriter& Writer) { Writer.WriteBoolean(FLook.GlyphValid); }, true);
   // Each image is one whole BMP file.
   const auto DefineImage = [&Filer](const char* Name, TBitmap* Image, bool HasData) {
     Filer.DefineBinaryProperty(
@@ -98,7 +103,7 @@ void THemisphereButton::DefineProperties(TFiler& Filer) {
   DefineImage("ImageOut", FImageOut.get(), true);
   DefineImage("ImageIn", FImageIn.get(), true);
   DefineImage("ImageMask", FImageMask.get(), true);
-  DefineImage("ImageGlyph", FGlyph.get(), FGlyphValid);
+  DefineImage("ImageGlyph", FGlyph.get(), FLook.GlyphValid);
 }
 
 // ---- Size and images ----
@@ -118,29 +123,10 @@ void THemisphereButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 }
 
 THemisphereLook THemisphereButton::Look() const {
-  THemisphereLook L;
+  THemisphereLook L = FLook;
   L.Width = Width();
   L.Height = Height();
-  L.FaceR = FFaceR;
-  L.FaceG = FFaceG;
-  L.FaceB = FFaceB;
-  L.FaceShaded = FFaceShaded;
-  L.FaceTransparent = FFaceTransparent;
-  L.AttenControl = FAttenControl;
-  L.BevelOuter = FBevelOuter;
-  L.BevelInner = FBevelInner;
-  L.BevelWidth = FBevelWidth;
-  L.BorderStyle = FBorderStyle;
-  L.BorderColor = FBorderColor;
-  L.Caption = FCaption;
-  L.Font = FFont.get();
-  L.Glyph = FGlyph.get();
-  L.GlyphValid = FGlyphValid;
-  L.NumGlyphs = FNumGlyphs;
-  L.GlyphIndex = FGlyphIndex;
-  L.GlyphShaded = FGlyphShaded;
-  L.GlyphMapped = FGlyphMapped;
-  L.GlyphTransparent = FGlyphTransparent;
+  L.Caption = Caption();
   return L;
 }
 
@@ -179,7 +165,7 @@ void THemisphereButton::Paint() {
 bool THemisphereButton::IsInFace(int X, int Y) const {
   const long double Cx = Width() * 0.5L;
   const long double Cy = Height() * 0.5L;
-  const int B = (FBevelOuter != hbNone ? FBevelWidth : 0) + (FBevelInner != hbNone ? FBevelWidth : 0);
+  const int B = (FLook.BevelOuter != hbNone ? FLook.BevelWidth : 0) + (FLook.BevelInner != hbNone ? FLook.BevelWidth : 0);
   const long double Rx = Cx - B;
   const long double Ry = Cy - B;
   // Bevels that use up the whole radius leave no face to hit.
@@ -193,18 +179,18 @@ bool THemisphereButton::IsInFace(int X, int Y) const {
 
 void THemisphereButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (!Enabled() || !IsInFace(X, Y)) return;
-  FOnMouseDown(this, Button, Shift, X, Y);
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   FPressed = true;
   FDownBeforePress = FDown;
   SetDown(true);
-  if (Shift.Contains(ssDouble)) FOnDblClick(this);
+  if (Shift.Contains(ssDouble)) DblClick();
 }
 
 void THemisphereButton::MouseMove(TShiftState Shift, int X, int Y) {
   // A button that was already down when the press began does not follow the pointer.
   if (FPressed && !FDownBeforePress) SetDown(IsInFace(X, Y));
-  FOnMouseMove(this, Shift, X, Y);
+  TGraphicControl::MouseMove(Shift, X, Y);
 }
 
 void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -214,7 +200,7 @@ void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     if (IsInFace(X, Y)) {
       // The handler runs while the button still shows pressed and the rest
       // of its group is still down.
-      FOnClick(this);
+      Click();
       if (FGroupIndex == 0) {
         SetDown(false);
       } else if (FAllowAllUp || !FDownBeforePress) {
@@ -223,7 +209,7 @@ void THemisphereButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
       }
     }
   }
-  FOnMouseUp(this, Button, Shift, X, Y);
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
 void THemisphereButton::ReleaseGroup() {
@@ -252,44 +238,44 @@ void THemisphereButton::SetAllowAllUp(bool Value) {
 }
 
 void THemisphereButton::SetAttenControl(double Value) {
-  if (Value == FAttenControl) return;
-  FAttenControl = Value;
+  if (Value == FLook.AttenControl) return;
+  FLook.AttenControl = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetBevelInner(THemisphereBevel Value) {
-  if (Value == FBevelInner) return;
-  FBevelInner = Value;
+  if (Value == FLook.BevelInner) return;
+  FLook.BevelInner = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetBevelOuter(THemisphereBevel Value) {
-  if (Value == FBevelOuter) return;
-  FBevelOuter = Value;
+  if (Value == FLook.BevelOuter) return;
+  FLook.BevelOuter = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetBevelWidth(int Value) {
-  if (Value == FBevelWidth || Value < 1) return;
-  FBevelWidth = Value;
+  if (Value == FLook.BevelWidth || Value < 1) return;
+  FLook.BevelWidth = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetBorderColor(TColor Value) {
-  if (Value == FBorderColor) return;
-  FBorderColor = Value;
+  if (Value == FLook.BorderColor) return;
+  FLook.BorderColor = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetBorderStyle(TBorderStyle Value) {
-  if (Value == FBorderStyle) return;
-  FBorderStyle = Value;
+  if (Value == FLook.BorderStyle) return;
+  FLook.BorderStyle = Value;
   Rebuild();
 }
 
-void THemisphereButton::SetCaption(const std::string& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
+void THemisphereButton::SetText(const std::string& Value) {
+  if (Value == Text()) return;
+  TGraphicControl::SetText(Value);
   Rebuild();
 }
 
@@ -304,28 +290,28 @@ void THemisphereButton::SetFaceColor(TColor Value) {
   if (Value == FFaceColor) return;
   FFaceColor = Value;
   // The bytes are taken as they stand: a system colour is not resolved.
-  FFaceB = static_cast<int>((Value >> 16) & 0xFF);
-  FFaceG = static_cast<int>((Value >> 8) & 0xFF);
-  FFaceR = static_cast<int>(Value & 0xFF);
+  FLook.FaceB = static_cast<int>((Value >> 16) & 0xFF);
+  FLook.FaceG = static_cast<int>((Value >> 8) & 0xFF);
+  FLook.FaceR = static_cast<int>(Value & 0xFF);
   Rebuild();
 }
 
 void THemisphereButton::SetFaceShaded(bool Value) {
-  if (Value == FFaceShaded) return;
-  FFaceShaded = Value;
+  if (Value == FLook.FaceShaded) return;
+  FLook.FaceShaded = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetFaceTransparent(bool Value) {
-  if (Value == FFaceTransparent) return;
-  FFaceTransparent = Value;
+  if (Value == FLook.FaceTransparent) return;
+  FLook.FaceTransparent = Value;
   Rebuild();
 }
 
-void THemisphereButton::SetFont(const TFont* Value) {
+void THemisphereButton::SetCaptionFont(const TFont* Value) {
   // A missing font leaves the caption's font as it is.
   if (!Value) return;
-  FFont->Assign(Value);
+  FCaptionFont->Assign(Value);
   Rebuild();
 }
 
@@ -333,48 +319,48 @@ void THemisphereButton::SetGlyph(const TBitmap* Value) {
   if (Value == FGlyph.get()) return;
   if (!Value) {
     // The old pixels stay in FGlyph but are neither used nor stored.
-    FGlyphValid = false;
+    FLook.GlyphValid = false;
   } else {
-    FGlyphValid = true;
+    FLook.GlyphValid = true;
     const int W = Value->Width();
     const int H = Value->Height();
     FGlyph->SetSize(W, H);
     for (int Y = 0; Y < H; ++Y) std::copy_n(Value->ScanLine(Y), W, FGlyph->ScanLine(Y));
     FGlyph->Changed();
     // A strip of square cells; anything else is one glyph.
-    FNumGlyphs = (H == 0 || W % H != 0) ? 1 : W / H;
-    FGlyphIndex = 1;
+    FLook.NumGlyphs = (H == 0 || W % H != 0) ? 1 : W / H;
+    FLook.GlyphIndex = 1;
   }
   Rebuild();
 }
 
 void THemisphereButton::SetGlyphIndex(int Value) {
   // While loading any positive index is taken: NumGlyphs is read after it.
-  if (Value == FGlyphIndex || Value <= 0 || (!Loading() && Value > FNumGlyphs)) return;
-  FGlyphIndex = Value;
+  if (Value == FLook.GlyphIndex || Value <= 0 || (!Loading() && Value > FLook.NumGlyphs)) return;
+  FLook.GlyphIndex = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetGlyphShaded(bool Value) {
-  if (Value == FGlyphShaded) return;
-  FGlyphShaded = Value;
+  if (Value == FLook.GlyphShaded) return;
+  FLook.GlyphShaded = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetGlyphMapped(bool Value) {
-  if (Value == FGlyphMapped) return;
-  FGlyphMapped = Value;
+  if (Value == FLook.GlyphMapped) return;
+  FLook.GlyphMapped = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetGlyphTransparent(bool Value) {
-  if (Value == FGlyphTransparent) return;
-  FGlyphTransparent = Value;
+  if (Value == FLook.GlyphTransparent) return;
+  FLook.GlyphTransparent = Value;
   Rebuild();
 }
 
 void THemisphereButton::SetNumGlyphs(int Value) {
-  if (Value == FNumGlyphs) return;
-  FNumGlyphs = Value;
+  if (Value == FLook.NumGlyphs) return;
+  FLook.NumGlyphs = Value;
   Rebuild();
 }

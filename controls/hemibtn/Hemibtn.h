@@ -8,6 +8,9 @@
 // the glyph strip; a loaded button shows them as they are and recomputes them
 // only when a shaping property or the size changes. Painting only blends the
 // cached image into what lies beneath through the mask.
+//
+// The button raises the control's pointer and click events itself, from its
+// own pointer handling: a click counts only on the round face.
 #pragma once
 
 #include <memory>
@@ -29,6 +32,8 @@ public:
   // valid, "ImageGlyph", after the published properties.
   void DefineProperties(TFiler& Filer) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The caption (the control's text) is drawn on the face: a change rebuilds.
+  void SetText(const std::string& Value) override;
   void Paint() override;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -45,92 +50,72 @@ public:
   // ---- Properties ----
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value);
-  double AttenControl() const { return FAttenControl; }
+  double AttenControl() const { return FLook.AttenControl; }
   void SetAttenControl(double Value);
-  THemisphereBevel BevelInner() const { return FBevelInner; }
+  THemisphereBevel BevelInner() const { return FLook.BevelInner; }
   void SetBevelInner(THemisphereBevel Value);
-  THemisphereBevel BevelOuter() const { return FBevelOuter; }
+  THemisphereBevel BevelOuter() const { return FLook.BevelOuter; }
   void SetBevelOuter(THemisphereBevel Value);
-  int BevelWidth() const { return FBevelWidth; }
+  int BevelWidth() const { return FLook.BevelWidth; }
   void SetBevelWidth(int Value);
-  TColor BorderColor() const { return FBorderColor; }
+  TColor BorderColor() const { return FLook.BorderColor; }
   void SetBorderColor(TColor Value);
-  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  TBorderStyle BorderStyle() const { return FLook.BorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
-  // The button's own caption and font; the base control's text, font and
-  // ParentFont do not feed them.
-  const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value);
   bool Down() const { return FDown; }
   void SetDown(bool Value);
   TColor FaceColor() const { return FFaceColor; }
   void SetFaceColor(TColor Value);
-  bool FaceShaded() const { return FFaceShaded; }
+  bool FaceShaded() const { return FLook.FaceShaded; }
   void SetFaceShaded(bool Value);
-  bool FaceTransparent() const { return FFaceTransparent; }
+  bool FaceTransparent() const { return FLook.FaceTransparent; }
   void SetFaceTransparent(bool Value);
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(const TFont* Value);
+  // The caption's font, stored as "Font". It is the button's own: the
+  // control's font and ParentFont do not feed it.
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  void SetCaptionFont(const TFont* Value);
   // The button's own copy of the glyph strip.
   TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(const TBitmap* Value);
-  int GlyphIndex() const { return FGlyphIndex; }
+  int GlyphIndex() const { return FLook.GlyphIndex; }
   void SetGlyphIndex(int Value);
-  bool GlyphShaded() const { return FGlyphShaded; }
+  bool GlyphShaded() const { return FLook.GlyphShaded; }
   void SetGlyphShaded(bool Value);
-  bool GlyphMapped() const { return FGlyphMapped; }
+  bool GlyphMapped() const { return FLook.GlyphMapped; }
   void SetGlyphMapped(bool Value);
-  bool GlyphTransparent() const { return FGlyphTransparent; }
+  bool GlyphTransparent() const { return FLook.GlyphTransparent; }
   void SetGlyphTransparent(bool Value);
   int GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int Value) { FGroupIndex = Value; }
-  int NumGlyphs() const { return FNumGlyphs; }
+  int NumGlyphs() const { return FLook.NumGlyphs; }
   void SetNumGlyphs(int Value);
 
   // ---- The cached images and the stored glyph flag ----
-  bool GlyphValid() const { return FGlyphValid; }
+  bool GlyphValid() const { return FLook.GlyphValid; }
   TBitmap* ImageOut() const { return FImageOut.get(); }
   TBitmap* ImageIn() const { return FImageIn.get(); }
   TBitmap* ImageMask() const { return FImageMask.get(); }
-
-  // The button's own events, raised by its pointer handling. They hide the
-  // base control's events of the same names, which stay unused.
-  TNotifyEvent FOnClick;
-  TNotifyEvent FOnDblClick;
-  TMouseEvent FOnMouseDown;
-  TMouseEvent FOnMouseUp;
-  TMouseMoveEvent FOnMouseMove;
 
 private:
   // Stores nothing itself: recomputes the images and asks for a repaint.
   void Rebuild();
   // Puts down every other button of the owner with this button's GroupIndex.
   void ReleaseGroup();
+  // FLook with the control's size and caption: what the images are made from.
   THemisphereLook Look() const;
 
-  int FFaceR = 128, FFaceG = 128, FFaceB = 128;
+  // What shapes the images besides the size and the caption (the control's
+  // own): the face colour's red, green and blue, the bevels, the border, the
+  // glyph's settings and GlyphValid. It points at FCaptionFont and FGlyph.
+  THemisphereLook FLook;
   std::unique_ptr<TBitmap> FImageOut, FImageIn, FImageMask;
   std::unique_ptr<TBitmap> FGlyph;
   int FLastWidth = -1, FLastHeight = -1;
-  int FBevelWidth = 2;
   int FGroupIndex = 0;
-  int FNumGlyphs = 1, FGlyphIndex = 1;
-  bool FGlyphValid = false;
   bool FPressed = false;
   bool FDownBeforePress = false;
   bool FDown = false;
   bool FAllowAllUp = false;
-  bool FFaceShaded = true;
-  bool FGlyphShaded = true;
-  bool FGlyphMapped = false;
-  bool FGlyphTransparent = true;
-  bool FFaceTransparent = false;
-  TColor FBorderColor = clGray;
   TColor FFaceColor = 0x808080;
-  THemisphereBevel FBevelOuter = hbLowered;
-  THemisphereBevel FBevelInner = hbNone;
-  TBorderStyle FBorderStyle = bsNone;
-  double FAttenControl = 1.0;
-  std::string FCaption;
-  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TFont> FCaptionFont;
 };

@@ -66,10 +66,10 @@ TEST_F(ProgramTest, ClipFileNamedInAnyCase) {
     SCOPED_TRACE(C.Chosen);
     for (const std::string& Name : FileNames()) std::remove((Dir + Name).c_str());
     for (const std::string& Name : C.Names) WriteFile(Name, Name + "\r\n");
-    Run({[&] { EXPECT_EQ(Clips(), TClips{C.Chosen}); }, [&] { Click(Form1->HemisphereButton6); },
+    Run({[&] { EXPECT_EQ(Clips(), TClips{C.Chosen}); }, [&] { Click(AddButton()); },
          [&] {
            Type("new");
-           Click(Form4->BI_PlasmaButton1);
+           Click(AddItemWindowAddButton());
          },
          [&] { CloseProgram(); }});
     TClips Expected = C.Names;
@@ -130,7 +130,7 @@ TEST_F(ProgramTest, FailedWriteAtTheEndKeepsTheOldFile) {
     rlimit OldLimit{};
     getrlimit(RLIMIT_FSIZE, &OldLimit);
     void (*OldHandler)(int) = SIG_DFL;
-    Run({[&] { Click(Form1->HemisphereButton7); },
+    Run({[&] { Click(ClearButton()); },
          [&] {
            if (Failure == Directory) {
              if (!MakeUnwritable(Dir)) GTEST_SKIP() << "no way to make a directory unwritable here";
@@ -141,11 +141,11 @@ TEST_F(ProgramTest, FailedWriteAtTheEndKeepsTheOldFile) {
              Small.rlim_cur = 4;
              setrlimit(RLIMIT_FSIZE, &Small);
            }
-           Click(Form1->HemisphereButton6);
+           Click(AddButton());
          },
          [&] {
            Type("a clip longer than four bytes");
-           Click(Form4->BI_PlasmaButton1);
+           Click(AddItemWindowAddButton());
          },
          [&] { CloseProgram(); }});
     setrlimit(RLIMIT_FSIZE, &OldLimit);
@@ -175,7 +175,7 @@ TEST_F(ProgramTest, FullListWhileReadingKeepsTheClipsBefore) {
   Run({[&] {
          EXPECT_EQ(Clips(), (TClips{"1", "2", "3", "4", "5"}));
          Form1->List->SetCapacity(3);
-         Click(Form1->Rest);
+         Click(RestoreButton());
        },
        [&] {
          EXPECT_EQ(Messages, TClips{"Unable to insert a line"});

@@ -31,7 +31,7 @@ TEST_F(ProgramTest, StartWithoutClipFileAndEndAtOnce) {
 
 TEST_F(ProgramTest, ChooseCopiesTheFocusedClipThroughTheHiddenMemo) {
   // Before any clip was copied, an empty list copies the memo's own text.
-  Run({[&] { Click(Form1->HemisphereButton1); },
+  Run({[&] { Click(ChooseButton()); },
        [&] {
          EXPECT_EQ(H->ClipboardText(), "Edit\r\n1\r\n");
          CloseProgram();
@@ -39,21 +39,21 @@ TEST_F(ProgramTest, ChooseCopiesTheFocusedClipThroughTheHiddenMemo) {
 
   WriteFile("Varnoth.Man", "one\r\ntwo\r\nthree\r\n");
   Run({// The first item carries the focus until the user moves it.
-       [&] { Click(Form1->HemisphereButton1); },
+       [&] { Click(ChooseButton()); },
        [&] {
          EXPECT_EQ(H->ClipboardText(), "one");
          DoubleClickItem(1);
        },
        [&] {
          EXPECT_EQ(H->ClipboardText(), "two");
-         EXPECT_EQ(Form1->Edit1->Text(), "two");
-         EXPECT_FALSE(Form1->Edit1->Visible());
+         EXPECT_EQ(ClipboardMemo()->Text(), "two");
+         EXPECT_FALSE(ClipboardMemo()->Visible());
          H->SetClipboardText("something else");
-         Click(Form1->HemisphereButton7);  // Clear
+         Click(ClearButton());
        },
        [&] {
          EXPECT_TRUE(Clips().empty());
-         Click(Form1->HemisphereButton1);
+         Click(ChooseButton());
        },
        [&] {
          EXPECT_EQ(H->ClipboardText(), "two");  // the clip copied last, again
@@ -64,13 +64,13 @@ TEST_F(ProgramTest, ChooseCopiesTheFocusedClipThroughTheHiddenMemo) {
 TEST_F(ProgramTest, AddThroughTheModalAddItemWindow) {
   WriteFile("Varnoth.Man", "keep\r\n");
   auto AddTyped = [&](std::function<void()> Edit) {
-    return std::vector<TStep>{[&] { Click(Form1->HemisphereButton6); },
+    return std::vector<TStep>{[&] { Click(AddButton()); },
                               [&, Edit] {
                                 Edit();
-                                Click(Form4->BI_PlasmaButton1);
+                                Click(AddItemWindowAddButton());
                               }};
   };
-  std::vector<TStep> Steps = {[&] { Click(Form1->HemisphereButton6); },
+  std::vector<TStep> Steps = {[&] { Click(AddButton()); },
                               [&] {
                                 // The add-item window, modal at its stored place with the prompt
                                 // selected; the rest of the program takes no input.
@@ -85,27 +85,27 @@ TEST_F(ProgramTest, AddThroughTheModalAddItemWindow) {
                                 EXPECT_TRUE(H->Window(Form4->WindowId())->Params.Flags.Contains(wfStayOnTop));
                                 EXPECT_EQ(H->ZOrder().back(), Form4->WindowId());
                                 EXPECT_FALSE(Form1->WindowEnabled());
-                                EXPECT_EQ(Form4->Edit1->Text(), "Enter the text");
-                                EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
-                                Click(Form1->HemisphereButton7);  // Clear, refused while the window is open
-                                Type("hello");                    // replaces the selected prompt
-                                Click(Form4->BI_PlasmaButton1);
+                                EXPECT_EQ(AddItemWindowEdit()->Text(), "Enter the text");
+                                EXPECT_EQ(AddItemWindowEdit()->SelText(), "Enter the text");
+                                Click(ClearButton());  // refused while the window is open
+                                Type("hello");         // replaces the selected prompt
+                                Click(AddItemWindowAddButton());
                               },
                               [&] {
                                 EXPECT_EQ(Clips(), (TClips{"keep", "hello"}));
                                 EXPECT_FALSE(Form4->Visible());
                                 EXPECT_TRUE(Form1->WindowEnabled());
-                                EXPECT_EQ(Form4->Edit1->Text(), "Enter the text");
-                                EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
-                                Click(Form1->HemisphereButton6);
+                                EXPECT_EQ(AddItemWindowEdit()->Text(), "Enter the text");
+                                EXPECT_EQ(AddItemWindowEdit()->SelText(), "Enter the text");
+                                Click(AddButton());
                               },
                               [&] {
                                 Type("dropped");
-                                Click(Form4->BI_PlasmaButton2);  // Cancel
+                                Click(AddItemWindowCancelButton());
                               },
                               [&] {
                                 EXPECT_EQ(Clips(), (TClips{"keep", "hello"}));
-                                EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+                                EXPECT_EQ(AddItemWindowEdit()->SelText(), "Enter the text");
                               }};
   // The prompt left as it is, and an emptied edit, are clips too.
   for (const TStep& S : AddTyped([] {})) Steps.push_back(S);
@@ -128,15 +128,15 @@ TEST_F(ProgramTest, RemoveDeletesOnlyTheItemWithTheFocusRectangle) {
        [&] {
          EXPECT_EQ(Form1->List->SelCount(), 3);
          EXPECT_EQ(Form1->List->ItemIndex(), 1);
-         Click(Form1->Z);
+         Click(RemoveButton());
        },
        [&] {
          EXPECT_EQ(Clips(), (TClips{"a", "c", "d", "e"}));
-         Click(Form1->HemisphereButton7);
+         Click(ClearButton());
        },
        [&] {
          EXPECT_TRUE(Clips().empty());
-         Click(Form1->Z);  // nothing to remove: nothing happens
+         Click(RemoveButton());  // nothing to remove: nothing happens
        },
        [&] {
          EXPECT_TRUE(Clips().empty());
@@ -148,20 +148,20 @@ TEST_F(ProgramTest, RemoveDeletesOnlyTheItemWithTheFocusRectangle) {
 
 TEST_F(ProgramTest, SortSwitchesOnAndOff) {
   WriteFile("Varnoth.Man", "b\r\nA\r\nc\r\n");
-  Run({[&] { Click(Form1->HemisphereButton2); },
+  Run({[&] { Click(SortButton()); },
        [&] {
          EXPECT_TRUE(Form1->List->Sorted());
          EXPECT_EQ(Clips(), (TClips{"A", "b", "c"}));
-         Click(Form1->HemisphereButton2);
+         Click(SortButton());
        },
        [&] {
          EXPECT_FALSE(Form1->List->Sorted());
          EXPECT_EQ(Clips(), (TClips{"A", "b", "c"}));
-         Click(Form1->HemisphereButton6);
+         Click(AddButton());
        },
        [&] {
          Type("a");
-         Click(Form4->BI_PlasmaButton1);
+         Click(AddItemWindowAddButton());
        },
        [&] {
          EXPECT_EQ(Clips(), (TClips{"A", "b", "c", "a"}));  // unsorted: at the end
@@ -171,7 +171,7 @@ TEST_F(ProgramTest, SortSwitchesOnAndOff) {
 }
 
 TEST_F(ProgramTest, RestoreWithoutClipFileShowsTheTwoLineMessage) {
-  Run({[&] { Click(Form1->Rest); },
+  Run({[&] { Click(RestoreButton()); },
        [&] {
          EXPECT_EQ(Messages, TClips{"No clips to restore.\nBetter luck next time!:)"});
          EXPECT_TRUE(Clips().empty());
@@ -181,18 +181,18 @@ TEST_F(ProgramTest, RestoreWithoutClipFileShowsTheTwoLineMessage) {
 
 TEST_F(ProgramTest, RestoreBringsBackTheListAsTheProgramLastEnded) {
   WriteFile("Varnoth.Man", "x\r\ny\r\n");
-  Run({[&] { Click(Form1->HemisphereButton6); },
+  Run({[&] { Click(AddButton()); },
        [&] {
          Type("added since");
-         Click(Form4->BI_PlasmaButton1);
+         Click(AddItemWindowAddButton());
        },
        [&] {
          EXPECT_EQ(Clips(), (TClips{"x", "y", "added since"}));
-         Click(Form1->HemisphereButton7);
+         Click(ClearButton());
        },
        [&] {
          EXPECT_TRUE(Clips().empty());
-         Click(Form1->Rest);
+         Click(RestoreButton());
        },
        [&] {
          EXPECT_EQ(Clips(), (TClips{"x", "y"}));

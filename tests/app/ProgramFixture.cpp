@@ -12,13 +12,18 @@
 #include "vcl/forms/Dialogs.h"
 #include "vcl/forms/HintWindow.h"
 
+#ifndef PELLOX_FIXTURE_SCALE
+#define PELLOX_FIXTURE_SCALE 1
+#endif
+
 namespace {
 
 // One backend for the whole test program, as the real program has one.
 class TProgramEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    InstallBackend(std::make_unique<THeadlessBackend>());
+    const int Scale = PELLOX_FIXTURE_SCALE;
+    InstallBackend(std::make_unique<THeadlessBackend>(1024 * Scale, 768 * Scale, Scale));
     RegisterProgramClasses();
   }
   void TearDown() override { InstallBackend(nullptr); }
@@ -165,8 +170,14 @@ void ProgramTest::Click(TControl* C, TMouseButton Button) {
   ClickAt(C, C->Width() / 2, C->Height() / 2, Button);
 }
 
-void ProgramTest::ClickAt(TControl* C, int X, int Y, TMouseButton Button) {
+TPoint ProgramTest::DevicePoint(TControl* C, int X, int Y) const {
+  const int N = H->Scale();
   const TPoint P = C->ClientToScreen(Point(X, Y));
+  return Point(P.X * N + N - 1, P.Y * N + N - 1);
+}
+
+void ProgramTest::ClickAt(TControl* C, int X, int Y, TMouseButton Button) {
+  const TPoint P = DevicePoint(C, X, Y);
   H->Click(P.X, P.Y, Button);
 }
 
@@ -183,11 +194,12 @@ void ProgramTest::DoubleClickItem(int Index) {
 }
 
 void ProgramTest::Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button) {
-  const TPoint P = C->ClientToScreen(Point(X, Y));
+  const TPoint P = DevicePoint(C, X, Y);
+  const int N = H->Scale();
   H->MouseDown(Button, P.X, P.Y);
   H->MouseMove(P.X, P.Y);
-  H->MouseMove(P.X + DX, P.Y + DY);
-  H->MouseUp(Button, P.X + DX, P.Y + DY);
+  H->MouseMove(P.X + DX * N, P.Y + DY * N);
+  H->MouseUp(Button, P.X + DX * N, P.Y + DY * N);
 }
 
 std::vector<std::string> ProgramTest::Clips() const {

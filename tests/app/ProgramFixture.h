@@ -10,6 +10,10 @@
 // Run returns once it has ended and the windows are gone. Message boxes are
 // read as they appear (their lines are kept in Messages) and answered with
 // Enter after a move of the pointer.
+//
+// The backend's display has the scale PELLOX_FIXTURE_SCALE (1 unless the test
+// program is built with another); the helpers that point at controls take
+// care of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,12 +71,38 @@ class ProgramTest : public ::testing::Test {
   // and releases.
   void Drag(TControl* C, int X, int Y, int DX, int DY, TMouseButton Button = mbLeft);
   void Type(const std::string& Text) { H->TypeText(Text); }
-  void CloseProgram() { Click(Form1->Ter); }
+  // The display's pixel that shows pixel (X, Y) of C: with a scale, the last
+  // one of its square, so that every event is divided back by the backend.
+  TPoint DevicePoint(TControl* C, int X, int Y) const;
+  void CloseProgram() { Click(CloseButton()); }
 
   std::vector<std::string> Clips() const;
   // The next message box that appears is read and, instead of being
   // answered, Step runs while it is shown (the box must then go by itself).
   void WhileMessageShown(TStep Step) { FWhileBox = std::move(Step); }
+
+  // ---- The windows' controls by their roles (the layouts name them after
+  // their kind and number, or by short names) ----
+  static THemisphereButton* HelpAboutButton() { return Form1->Hmm; }
+  static THemisphereButton* CloseButton() { return Form1->Ter; }
+  static THemisphereButton* MinimizeButton() { return Form1->Min; }
+  static THemisphereButton* RollupButton() { return Form1->Rol; }
+  static THemisphereButton* AddButton() { return Form1->HemisphereButton6; }
+  static THemisphereButton* ClearButton() { return Form1->HemisphereButton7; }
+  static THemisphereButton* RemoveButton() { return Form1->Z; }
+  static THemisphereButton* ChooseButton() { return Form1->HemisphereButton1; }
+  static THemisphereButton* SortButton() { return Form1->HemisphereButton2; }
+  static THemisphereButton* RestoreButton() { return Form1->Rest; }
+  // The hidden memo through which a chosen clip reaches the clipboard.
+  static TMemo* ClipboardMemo() { return Form1->Edit1; }
+  static TColor95Button* AboutWindowHelpButton() { return Form2->Color95Button1; }
+  static TColor95Button* AboutWindowCloseButton() { return Form2->Color95Button2; }
+  static TColor95Button* HelpWindowCloseButton() { return Form3->Color95Button1; }
+  static TColor95Button* HelpWindowAboutButton() { return Form3->Color95Button2; }
+  static TBI_GradientButton* AddItemWindowTitleBar() { return Form4->BI_GradientButton1; }
+  static TBI_PlasmaButton* AddItemWindowAddButton() { return Form4->BI_PlasmaButton1; }
+  static TBI_PlasmaButton* AddItemWindowCancelButton() { return Form4->BI_PlasmaButton2; }
+  static TEdit* AddItemWindowEdit() { return Form4->Edit1; }
 
   THeadlessBackend* H = nullptr;
   std::string Dir;                    // the clip directory, with a trailing separator

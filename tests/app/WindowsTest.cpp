@@ -22,9 +22,9 @@ TEST_F(ProgramTest, RollupSwitchesBetweenTheTitleStripAndTheFullHeight) {
   for (const Case& C : Cases) {
     Steps.push_back([this, C] {
       Form1->SetHeight(C.From);
-      ClickAt(Form1->Rol, 8, 2);  // within the rows left at any height
+      ClickAt(RollupButton(), 8, 2);  // within the rows left at any height
     });
-    Steps.push_back([this, C] {
+    Steps.push_back([C] {
       EXPECT_EQ(Form1->Height(), C.To) << "from " << C.From;
       EXPECT_EQ(Form1->Width(), 274);
     });
@@ -32,17 +32,17 @@ TEST_F(ProgramTest, RollupSwitchesBetweenTheTitleStripAndTheFullHeight) {
   // Rolled up, the title buttons still work and the list is out of reach.
   Steps.push_back([&] {
     Form1->SetHeight(235);
-    Click(Form1->Rol);
+    Click(RollupButton());
   });
   Steps.push_back([&] {
     ASSERT_EQ(Form1->Height(), 19);
-    Click(Form1->HemisphereButton7);  // below the strip: on nothing
-    Click(Form1->Hmm);
+    Click(ClearButton());  // below the strip: on nothing
+    Click(HelpAboutButton());
   });
   Steps.push_back([&] {
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(H->Window(Form1->WindowId())->Params.Bounds.Height(), 19);
-    Click(Form2->Color95Button2);
+    Click(AboutWindowCloseButton());
   });
   Steps.push_back([&] { CloseProgram(); });
   WriteFile("Varnoth.Man", "kept\r\n");
@@ -51,9 +51,9 @@ TEST_F(ProgramTest, RollupSwitchesBetweenTheTitleStripAndTheFullHeight) {
 }
 
 TEST_F(ProgramTest, MinimiseHidesTheWholeProgramUntilRestored) {
-  Run({[&] { Click(Form1->Hmm); },
+  Run({[&] { Click(HelpAboutButton()); },
        [&] { Drag(Form2->DfGradient1, 200, 10, -320, 0); },  // off the main window's buttons
-       [&] { Click(Form1->Min); },
+       [&] { Click(MinimizeButton()); },
        [&] {
          EXPECT_TRUE(Application->Minimized());
          EXPECT_TRUE(H->Window(Form1->WindowId())->Minimized);
@@ -67,7 +67,7 @@ TEST_F(ProgramTest, MinimiseHidesTheWholeProgramUntilRestored) {
          EXPECT_FALSE(Application->Minimized());
          EXPECT_FALSE(H->Window(Form1->WindowId())->Minimized);
          EXPECT_FALSE(H->Window(Form2->WindowId())->Minimized);
-         Click(Form2->Color95Button2);
+         Click(AboutWindowCloseButton());
        },
        [&] { CloseProgram(); }});
 }
@@ -79,35 +79,35 @@ TEST_F(ProgramTest, AboutAndHelpWindowsOpenAndCloseEachOther) {
          // Out of the help window's way, so that both can be reached.
          Drag(Form1->DfGradient1, 150, 10, 300, 230);
        },
-       [&] { Click(Form1->Hmm); },
+       [&] { Click(HelpAboutButton()); },
        [&] {
          ASSERT_TRUE(Form2->Visible());
          EXPECT_EQ(Position(Form2), Position(Form1));
          EXPECT_TRUE(H->Window(Form2->WindowId())->Params.Flags.Contains(wfStayOnTop));
-         Click(Form2->Color95Button1);  // Help
+         Click(AboutWindowHelpButton());
        },
        [&] {
          EXPECT_FALSE(Form2->Visible());
          ASSERT_TRUE(Form3->Visible());
          EXPECT_EQ(Position(Form3), Point(200, 108));
          EXPECT_TRUE(H->Window(Form3->WindowId())->Params.Flags.Contains(wfStayOnTop));
-         Click(Form1->Hmm);  // the help window stays
+         Click(HelpAboutButton());  // the help window stays
        },
        [&] {
          EXPECT_TRUE(Form2->Visible());
          EXPECT_TRUE(Form3->Visible());
-         Click(Form2->Color95Button2);  // Close
+         Click(AboutWindowCloseButton());
        },
        [&] {
          EXPECT_FALSE(Form2->Visible());
-         Click(Form3->Color95Button2);  // About
+         Click(HelpWindowAboutButton());
        },
        [&] {
          EXPECT_FALSE(Form3->Visible());
          EXPECT_TRUE(Form2->Visible());
-         Click(Form2->Color95Button1);
+         Click(AboutWindowHelpButton());
        },
-       [&] { Click(Form3->Color95Button1); },  // Close
+       [&] { Click(HelpWindowCloseButton()); },
        [&] {
          EXPECT_FALSE(Form2->Visible());
          EXPECT_FALSE(Form3->Visible());
@@ -119,17 +119,17 @@ TEST_F(ProgramTest, AboutWindowOpensAtTheMainWindowsCornerWhereverItWasDragged) 
   Run({[&] { Drag(Form1->DfGradient1, 150, 10, -120, 60); },
        [&] {
          EXPECT_EQ(Position(Form1), Point((1024 - 274) / 2 - 120, (768 - 235) / 2 + 60));
-         Click(Form1->Hmm);
+         Click(HelpAboutButton());
        },
        [&] {
          EXPECT_EQ(Position(Form2), Position(Form1));
-         Click(Form2->Color95Button2);
+         Click(AboutWindowCloseButton());
        },
-       [&] { Drag(Form1->Label2, 5, 5, 200, -100); }, [&] { Click(Form1->Hmm); },
+       [&] { Drag(Form1->Label2, 5, 5, 200, -100); }, [&] { Click(HelpAboutButton()); },
        [&] {
          EXPECT_EQ(Position(Form1), Point((1024 - 274) / 2 + 80, (768 - 235) / 2 - 40));
          EXPECT_EQ(Position(Form2), Position(Form1));
-         Click(Form2->Color95Button2);  // it covers the main window's close button
+         Click(AboutWindowCloseButton());  // it covers the main window's close button
        },
        [&] { CloseProgram(); }});
 }
@@ -185,19 +185,19 @@ TEST_F(ProgramTest, WindowsAreDraggedFromTheirTitlesOnly) {
   Steps.push_back([&] {
     Form2->Hide();
     Form3->Hide();
-    Click(Form1->HemisphereButton6);
+    Click(AddButton());
   });
   Steps.push_back([&, Before] {
     *Before = Position(Form4);
-    Drag(Form4->BI_GradientButton1, 100, 8, -50, 20);
+    Drag(AddItemWindowTitleBar(), 100, 8, -50, 20);
   });
   Steps.push_back([&, Before] {
     EXPECT_EQ(Position(Form4), Point(Before->X - 50, Before->Y + 20));
-    Drag(Form4->Edit1, 5, 5, 50, 20);
+    Drag(AddItemWindowEdit(), 5, 5, 50, 20);
   });
   Steps.push_back([&, Before] {
     EXPECT_EQ(Position(Form4), Point(Before->X - 50, Before->Y + 20));
-    Click(Form4->BI_PlasmaButton2);
+    Click(AddItemWindowCancelButton());
   });
   Steps.push_back([&] { CloseProgram(); });
   Run(Steps);
@@ -232,13 +232,13 @@ TEST_F(ProgramTest, OrangeHintsOnTheButtonsThatShowThem) {
     std::string Hint;  // empty: none shown
   };
   const Case Cases[] = {
-      {[] { return Form1->HemisphereButton1; }, "Choose"},
-      {[] { return Form1->HemisphereButton6; }, "Add"},
-      {[] { return Form1->Rest; }, "Restore"},
-      {[] { return Form1->Hmm; }, "Help/About"},
-      {[] { return Form1->Ter; }, ""},
-      {[] { return Form1->Min; }, ""},
-      {[] { return Form1->Rol; }, ""},
+      {[] { return ChooseButton(); }, "Choose"},
+      {[] { return AddButton(); }, "Add"},
+      {[] { return RestoreButton(); }, "Restore"},
+      {[] { return HelpAboutButton(); }, "Help/About"},
+      {[] { return CloseButton(); }, ""},
+      {[] { return MinimizeButton(); }, ""},
+      {[] { return RollupButton(); }, ""},
   };
   std::vector<TStep> Steps;
   for (const Case& C : Cases) {
@@ -277,7 +277,7 @@ TEST_F(ProgramTest, EveryWayOfEndingWritesTheClips) {
       {"the desktop closes the window", {[&] { H->CloseWindow(Form1->WindowId()); }}},
       {"termination request", {[&] { H->PostQuit(); }}},
       {"termination request while adding",
-       {[&] { Click(Form1->HemisphereButton6); },
+       {[&] { Click(AddButton()); },
         [&] {
           ASSERT_TRUE(Form4->Modal());
           H->PostQuit();
@@ -286,10 +286,10 @@ TEST_F(ProgramTest, EveryWayOfEndingWritesTheClips) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     WriteFile("Varnoth.Man", "one\r\n");
-    std::vector<TStep> Steps = {[&] { Click(Form1->HemisphereButton6); },
+    std::vector<TStep> Steps = {[&] { Click(AddButton()); },
                                 [&] {
                                   Type("two");
-                                  Click(Form4->BI_PlasmaButton1);
+                                  Click(AddItemWindowAddButton());
                                 }};
     Steps.insert(Steps.end(), C.End.begin(), C.End.end());
     Run(Steps);

@@ -38,7 +38,7 @@ TEST(HeadlessBackend, PointerEventsGoWhereADisplayServerWouldSendThem) {
     ASSERT_TRUE(Got);
     EXPECT_EQ(Got->Window, E.Window);
     EXPECT_EQ(Got->Kind, E.Kind);
-    EXPECT_EQ(TPoint(Got->X, Got->Y), TPoint(E.X, E.Y));
+    EXPECT_EQ((TPoint{Got->X, Got->Y}), (TPoint{E.X, E.Y}));
   }
   EXPECT_FALSE(H.WaitEvent(0));
   EXPECT_EQ(H.CursorPos(), Point(200, 200));

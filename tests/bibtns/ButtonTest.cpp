@@ -95,7 +95,7 @@ TEST_F(BevelButton, GroupRules) {
 
   // A click does not make a group button Down.
   int Clicks = 0;
-  G[2]->FOnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
+  G[2]->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
   G[2]->MouseDown(mbLeft, {ssLeft}, 3, 3);
   G[2]->MouseUp(mbLeft, {}, 3, 3);
   G[2]->Click();
@@ -111,14 +111,14 @@ TEST_F(BevelButton, AcceleratorPressesReleasesAndClicks) {
   auto* B = NewButton<TBI_GradientButton>(Window);
   B->SetCaption("&Add");
   std::vector<std::string> Log;
-  B->FOnMouseDown = TMouseEvent([&](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  B->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
     Log.push_back("down " + std::to_string(Button == mbLeft && Shift.Contains(ssLeft)) + " " + std::to_string(X) +
                   "," + std::to_string(Y));
   });
-  B->FOnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int X, int Y) {
+  B->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int X, int Y) {
     Log.push_back("up " + std::to_string(X) + "," + std::to_string(Y));
   });
-  B->FOnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+  B->OnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
 
   const TPoint P = B->ScreenToClient(GetCursorPos());
   const std::string At = std::to_string(P.X) + "," + std::to_string(P.Y);
@@ -141,9 +141,10 @@ TEST_F(BevelButton, DisabledButtonStillGetsTheMouseButShowsNoPress) {
   auto* B = NewButton<TBI_GradientButton>(Window);
   B->SetEnabled(false);
   EXPECT_FALSE(B->Enabled());
-  EXPECT_TRUE(static_cast<TControl*>(B)->Enabled());
+  EXPECT_FALSE(static_cast<TControl*>(B)->Enabled());  // one flag, whoever asks
+  EXPECT_TRUE(B->TakesPointerWhenDisabled());
   int Downs = 0;
-  B->FOnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; });
+  B->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; });
   B->MouseDown(mbLeft, {ssLeft}, 5, 5);
   EXPECT_EQ(Downs, 1);
   EXPECT_EQ(B->State(), bisUp);

@@ -98,11 +98,32 @@ TEST_F(BevelButtonOnForm, PressWithDropDownMenuPopsItUpBelowTheButton) {
   EXPECT_EQ(B->State(), bisUp);
 }
 
+TEST_F(BevelButtonOnForm, DisabledButtonIsClickedThroughTheWindowWithoutShowingThePress) {
+  auto* B = Add<TBI_PlasmaButton>(8, 96, 81, 25);
+  std::vector<std::string> Log;
+  B->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("down"); });
+  B->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("up"); });
+  B->OnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+  Form->Show();
+  for (const bool Enabled : {true, false}) {
+    B->SetEnabled(Enabled);
+    Log.clear();
+    H->Advance(1000);  // not the second press of a double click
+    H->MouseDown(mbLeft, 100 + 20, 50 + 100);
+    Application->ProcessMessages();
+    const TBI_ButtonState WhileHeld = B->State();
+    H->MouseUp(mbLeft, 100 + 20, 50 + 100);
+    Application->ProcessMessages();
+    EXPECT_EQ(Log, (std::vector<std::string>{"down", "click", "up"})) << "enabled " << Enabled;
+    EXPECT_EQ(WhileHeld, Enabled ? bisPressed : bisUp) << "enabled " << Enabled;
+  }
+}
+
 TEST_F(BevelButtonOnForm, AcceleratorKeyClicksTheButton) {
   auto* B = Add<TBI_PlasmaButton>(8, 96, 81, 25);
   B->SetCaption("&Add");
   int Clicks = 0;
-  B->FOnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
+  B->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
   Form->Show();
   H->TypeText("a");  // a plain key: nothing focused wants characters
   Application->ProcessMessages();
@@ -140,7 +161,7 @@ TEST_F(BevelButtonOnForm, LayoutReadsAndWritesThePublishedProperties) {
   EXPECT_EQ(B->Layout(), blGlyphTop);
   EXPECT_EQ(B->Spacing(), 3);
   EXPECT_FALSE(B->Enabled());
-  EXPECT_TRUE(static_cast<TControl*>(B)->Enabled());
+  EXPECT_FALSE(static_cast<TControl*>(B)->Enabled());
   EXPECT_TRUE(B->Vertical());
 
   const std::string Written = WriteLayoutText(WriteComponent(*Form));

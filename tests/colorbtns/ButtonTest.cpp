@@ -45,8 +45,8 @@ protected:
     B->SetParent(&Parent);
     B->SetBounds(0, 30 * static_cast<int>(Buttons.size()), 40, 25);
     B->SetGroupIndex(GroupIndex);
-    B->FOnClick = TNotifyEvent([this, B](TObject*) { Clicks.push_back(B); });
-    B->FOnDblClick = TNotifyEvent([this](TObject*) { ++DblClicks; });
+    B->OnClick = TNotifyEvent([this, B](TObject*) { Clicks.push_back(B); });
+    B->OnDblClick = TNotifyEvent([this](TObject*) { ++DblClicks; });
     Buttons.push_back(B);
     return B;
   }
@@ -398,7 +398,7 @@ TEST_F(ButtonPaint, OwnerDrawPlacesTheGlyphInTheHandlersRectangle) {
   EXPECT_EQ(S.GetPixel(1, 1), TColor{0xBCBCBC});  // Br 60 of 0x808080
   EXPECT_EQ(S.GetPixel(2 + 16 + 1, 2 + 6), clRed);
 
-  B->FOnOwnerDraw = TClrBtnOwnerDrawEvent([](TObject*, TCanvas* C, TRect& R) {
+  B->OnOwnerDraw = TClrBtnOwnerDrawEvent([](TObject*, TCanvas* C, TRect& R) {
     C->Brush()->SetColor(clBlue);
     C->FillRect(R);
     R = Rect(20, 0, 40, 20);
@@ -439,7 +439,7 @@ protected:
     Button->SetParent(Form);
     Button->SetBounds(10, 10, 40, 25);
     Button->SetCaption("&Help");
-    Button->FOnClick = TNotifyEvent([this](TObject*) { ++Clicks; });
+    Button->OnClick = TNotifyEvent([this](TObject*) { ++Clicks; });
     Form->Show();
     Application->ProcessMessages();
   }

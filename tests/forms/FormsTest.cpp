@@ -184,10 +184,10 @@ TEST_F(FormsTest, AcceleratorsReachControlsThroughDialogChar) {
 TEST_F(FormsTest, ExceptionFromAHandlerIsReportedAndTheProgramCarriesOn) {
   TProbe* A = AddProbe("A", 10, 10, 20, 20);
   int Clicks = 0;
-  A->FOnMouseDown = TMouseEvent([](TObject*, TMouseButton, TShiftState, int, int) {
+  A->OnMouseDown = TMouseEvent([](TObject*, TMouseButton, TShiftState, int, int) {
     throw Exception("Cannot open file /tmp/x");
   });
-  Form->FOnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
+  Form->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
   Form->Show();
   H->Click(SX(15), SY(15));
   H->Click(SX(150), SY(80));
@@ -222,7 +222,7 @@ TEST_F(FormsTest, ModalRunEndsWhenTheFormCloses) {
   auto* Ok = new TProbe(Dialog, DialogLog, clBlue);
   Ok->SetBounds(0, 0, 50, 50);
   Ok->SetParent(Dialog);
-  Ok->FOnClick = TNotifyEvent([&](TObject*) { Dialog->SetModalResult(mrOk); });
+  Ok->OnClick = TNotifyEvent([&](TObject*) { Dialog->SetModalResult(mrOk); });
   AddProbe("A", 10, 10, 20, 20);
   Form->Show();
   // While the dialog runs, a click on the main form does nothing.
@@ -272,7 +272,7 @@ TEST_F(FormsTest, DrawingOutsideAPaintPassReachesTheScreen) {
 
 TEST_F(FormsTest, CaptionDragMovesTheWindowUntilRelease) {
   TProbe* Title = AddProbe("T", 0, 0, 200, 19);
-  Title->FOnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState Shift, int, int) {
+  Title->OnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState Shift, int, int) {
     if (Shift.Contains(ssLeft)) {
       ReleaseCapture();
       Form->Perform(WM_SYSCOMMAND, 0xF012, 0);

@@ -28,12 +28,12 @@ protected:
     Button->SetBevelInner(hbLowered);
     Button->SetBevelWidth(1);
     Button->SetBounds(10, 10, 17, 17);
-    Button->FOnMouseDown = TMouseEvent([this](TObject*, TMouseButton, TShiftState S, int, int) {
+    Button->OnMouseDown = TMouseEvent([this](TObject*, TMouseButton, TShiftState S, int, int) {
       Log.push_back(S.Contains(ssDouble) ? "down2" : "down");
     });
-    Button->FOnMouseUp = TMouseEvent([this](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("up"); });
-    Button->FOnClick = TNotifyEvent([this](TObject*) { Log.push_back("click"); });
-    Button->FOnDblClick = TNotifyEvent([this](TObject*) { Log.push_back("dbl"); });
+    Button->OnMouseUp = TMouseEvent([this](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("up"); });
+    Button->OnClick = TNotifyEvent([this](TObject*) { Log.push_back("click"); });
+    Button->OnDblClick = TNotifyEvent([this](TObject*) { Log.push_back("dbl"); });
     Form->Show();
     Application->ProcessMessages();
   }

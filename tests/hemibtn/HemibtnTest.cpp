@@ -119,8 +119,8 @@ TEST_F(HemibtnTest, SettersRebuildOnlyOnRealChanges) {
       {"GlyphIndex above NumGlyphs", [](auto& X) { X.SetGlyphIndex(2); }, false},
       {"NumGlyphs", [](auto& X) { X.SetNumGlyphs(3); }, true},
       {"GlyphIndex 2", [](auto& X) { X.SetGlyphIndex(2); }, true},
-      {"Font, even an equal one", [&Font](auto& X) { X.SetFont(&Font); }, true},
-      {"Font changed in place", [](auto& X) { X.Font()->SetHeight(-20); }, false},
+      {"Font, even an equal one", [&Font](auto& X) { X.SetCaptionFont(&Font); }, true},
+      {"Font changed in place", [](auto& X) { X.CaptionFont()->SetHeight(-20); }, false},
       {"Down", [](auto& X) { X.SetDown(true); }, false},
       {"GroupIndex", [](auto& X) { X.SetGroupIndex(4); }, false},
       {"moved, same size", [](auto& X) { X.SetBounds(5, 6, 17, 17); }, false},
@@ -223,14 +223,14 @@ struct TStep {
 std::vector<std::string> RunSteps(THemisphereButton& B, const std::vector<TStep>& Steps) {
   std::vector<std::string> Log;
   const auto Note = [&Log, &B](const std::string& What) { Log.push_back(What + (B.Down() ? ":1" : ":0")); };
-  B.FOnMouseDown = TMouseEvent([&](TObject* S, TMouseButton, TShiftState Shift, int, int) {
+  B.OnMouseDown = TMouseEvent([&](TObject* S, TMouseButton, TShiftState Shift, int, int) {
     EXPECT_EQ(S, &B);
     Note(Shift.Contains(ssDouble) ? "down2" : "down");
   });
-  B.FOnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState, int, int) { Note("move"); });
-  B.FOnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Note("up"); });
-  B.FOnClick = TNotifyEvent([&](TObject*) { Note("click"); });
-  B.FOnDblClick = TNotifyEvent([&](TObject*) { Note("dbl"); });
+  B.OnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState, int, int) { Note("move"); });
+  B.OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Note("up"); });
+  B.OnClick = TNotifyEvent([&](TObject*) { Note("click"); });
+  B.OnDblClick = TNotifyEvent([&](TObject*) { Note("dbl"); });
   for (const TStep& S : Steps) {
     TShiftState Shift{S.Button == mbLeft ? ssLeft : ssRight};
     if (S.Double) Shift.Include(ssDouble);
@@ -240,11 +240,11 @@ std::vector<std::string> RunSteps(THemisphereButton& B, const std::vector<TStep>
       case Release: B.MouseUp(S.Button, Shift, S.X, S.Y); break;
     }
   }
-  B.FOnMouseDown = nullptr;
-  B.FOnMouseMove = nullptr;
-  B.FOnMouseUp = nullptr;
-  B.FOnClick = nullptr;
-  B.FOnDblClick = nullptr;
+  B.OnMouseDown = nullptr;
+  B.OnMouseMove = nullptr;
+  B.OnMouseUp = nullptr;
+  B.OnClick = nullptr;
+  B.OnDblClick = nullptr;
   return Log;
 }
 
@@ -271,6 +271,33 @@ TEST_F(HemibtnTest, PressSequences) {
     auto* B = Make(&Owner);
     EXPECT_EQ(RunSteps(*B, C.Steps), C.Log) << C.Name;
     EXPECT_FALSE(B->Down()) << C.Name;
+  }
+}
+
+TEST_F(HemibtnTest, HandlersSetThroughTheControlHearOnlyTheFace) {
+  // The messages a window sends, with the handlers set through the base
+  // control: its own click handling must not count a release in the corner.
+  const struct {
+    const char* Name;
+    TPoint Press, Release;
+    bool Double;
+    std::vector<std::string> Log;
+  } Cases[] = {
+      {"on the face", {8, 8}, {8, 8}, false, {"click"}},
+      {"in the corner", {0, 0}, {0, 0}, false, {}},
+      {"pressed on the face, released in the corner", {8, 8}, {0, 0}, false, {}},
+      {"pressed in the corner, released on the face", {0, 0}, {8, 8}, false, {}},
+      {"second press of a double click in the corner", {0, 0}, {0, 0}, true, {}},
+      {"second press of a double click on the face", {8, 8}, {8, 8}, true, {"dbl", "click"}},
+  };
+  for (const auto& C : Cases) {
+    TControl* Control = Make(&Owner);
+    std::vector<std::string> Log;
+    Control->OnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+    Control->OnDblClick = TNotifyEvent([&](TObject*) { Log.push_back("dbl"); });
+    Control->Perform(C.Double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, ShiftToWParam({ssLeft}), PointToLParam(C.Press));
+    Control->Perform(WM_LBUTTONUP, ShiftToWParam({}), PointToLParam(C.Release));
+    EXPECT_EQ(Log, C.Log) << C.Name;
   }
 }
 
@@ -301,12 +328,12 @@ TEST_F(HemibtnTest, Groups) {
   Ungrouped->SetDown(true);
   std::vector<std::string> SeenInClick;
   const auto Click = [&](THemisphereButton* X) {
-    X->FOnClick = TNotifyEvent([&](TObject*) {
+    X->OnClick = TNotifyEvent([&](TObject*) {
       SeenInClick.push_back(std::string(A->Down() ? "A" : "a") + (B->Down() ? "B" : "b"));
     });
     X->MouseDown(mbLeft, {ssLeft}, 8, 8);
     X->MouseUp(mbLeft, {ssLeft}, 8, 8);
-    X->FOnClick = nullptr;
+    X->OnClick = nullptr;
   };
   Click(B);  // A is still down while B's handler runs, then rises
   EXPECT_FALSE(A->Down());

@@ -136,7 +136,9 @@ TEST_F(ListFixture, TypedLettersMoveToTheItemsThatStartWithThem) {
     Scope->Advance(S.Pause);
     Window.TextInputFromWindow(S.Typed);
     EXPECT_EQ(List->ItemIndex(), S.Index);
-    if (S.Typed != " ") EXPECT_EQ(SelectedIndices(*List), std::vector<int>{S.Index});
+    if (S.Typed != " ") {
+      EXPECT_EQ(SelectedIndices(*List), std::vector<int>{S.Index});
+    }
   }
 }
 

@@ -33,6 +33,7 @@ public:
   void UpdateWindow() override {}
 
   void PaintAll() { PaintTo(&Frame, TPoint{}, Rect(0, 0, Frame.Width(), Frame.Height())); }
+  using TWinControl::Click;
   void Click(int X, int Y, TShiftState Shift = {}) {
     MouseInput(WM_LBUTTONDOWN, Point(X, Y), Shift + ssLeft);
     MouseInput(WM_LBUTTONUP, Point(X, Y), Shift);

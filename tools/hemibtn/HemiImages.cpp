@@ -21,7 +21,7 @@ void ApplyProgramLook(THemisphereButton& Button, const TBitmap& Glyph) {
   Font.SetHeight(-11);
   Font.SetName("MS Sans Serif");
   Font.SetStyle({});
-  Button.SetFont(&Font);
+  Button.SetCaptionFont(&Font);
   Button.SetGlyph(&Glyph);
   Button.SetGlyphIndex(1);
   Button.SetGlyphShaded(true);

@@ -1,8 +1,8 @@
 // The backend: the few services of the desktop that the forms need. Native
 // windows that show pixel frames, input events, timers' clock, pointer
-// capture, the screen's size and depth, the clipboard and sound. Everything above it is shared by both
-// implementations (SdlBackend for a real desktop, HeadlessBackend for tests
-// and screenshots).
+// capture, the screen's size and depth, the clipboard and sound. Everything
+// above it is shared by both implementations (SdlBackend for a real desktop,
+// HeadlessBackend for tests and screenshots).
 //
 // This header must stay free of SDL and Xlib headers.
 #pragma once
@@ -112,6 +112,10 @@ public:
   virtual void SetCapture(TWindowId Window) = 0;
   virtual TPoint CursorPos() = 0;
   virtual TRect ScreenRect() = 0;
+  // The whole-number magnification of every window on the display (see
+  // Scale.h). Everything above the backend works in unmagnified pixels:
+  // window bounds, pointer positions, CursorPos and ScreenRect included.
+  virtual int Scale() const { return 1; }
   // The part of the screen that windows may take: the screen less the
   // desktop's panels and docks.
   virtual TRect WorkArea() { return ScreenRect(); }

@@ -12,8 +12,8 @@ int Layer(const TWindowFlags& Flags) {
 }
 }  // namespace
 
-THeadlessBackend::THeadlessBackend(int ScreenWidth, int ScreenHeight)
-    : FScreenWidth(ScreenWidth), FScreenHeight(ScreenHeight) {}
+THeadlessBackend::THeadlessBackend(int ScreenWidth, int ScreenHeight, int Scale)
+    : FScreenWidth(ScreenWidth), FScreenHeight(ScreenHeight), FScale(Scale) {}
 
 THeadlessBackend::~THeadlessBackend() = default;
 
@@ -31,7 +31,8 @@ TWindowId THeadlessBackend::CreateWindow(const TWindowParams& Params) {
   const TWindowId Id = FNextId++;
   TWindowState& W = FWindows[Id];
   W.Params = Params;
-  W.Frame.SetSize(std::max(0, Params.Bounds.Width()), std::max(0, Params.Bounds.Height()));
+  W.Params.Bounds = FScale.ToDevice(Params.Bounds);
+  W.Frame.SetSize(std::max(0, W.Params.Bounds.Width()), std::max(0, W.Params.Bounds.Height()));
   FStack.push_back(Id);
   return Id;
 }
@@ -58,7 +59,7 @@ void THeadlessBackend::HideWindow(TWindowId Window) {
 }
 
 void THeadlessBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
-  if (TWindowState* W = Find(Window)) W->Params.Bounds = Bounds;
+  if (TWindowState* W = Find(Window)) W->Params.Bounds = FScale.ToDevice(Bounds);
 }
 
 void THeadlessBackend::SetWindowFlags(TWindowId Window, TWindowFlags Flags) {
@@ -95,13 +96,13 @@ void THeadlessBackend::RestoreWindow(TWindowId Window) {
 void THeadlessBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) {
   TWindowState* W = Find(Window);
   if (!W) return;
-  if (W->Frame.Width() != Frame.Width() || W->Frame.Height() != Frame.Height())
-    W->Frame.SetSize(Frame.Width(), Frame.Height());
+  const int N = FScale.Factor();
+  if (W->Frame.Width() != Frame.Width() * N || W->Frame.Height() != Frame.Height() * N)
+    W->Frame.SetSize(Frame.Width() * N, Frame.Height() * N);
   const TRect R = IntersectRect(Dirty, Rect(0, 0, Frame.Width(), Frame.Height()));
-  for (int Y = R.Top; Y < R.Bottom; ++Y)
-    std::copy(Frame.ScanLine(Y) + R.Left, Frame.ScanLine(Y) + R.Right, W->Frame.ScanLine(Y) + R.Left);
+  MagnifyRect(Frame, R, N, W->Frame);
   W->PresentCount++;
-  W->LastDirty = R;
+  W->LastDirty = FScale.ToDevice(R);
 }
 
 std::vector<TWindowId> THeadlessBackend::ZOrder() const {
@@ -229,8 +230,12 @@ std::optional<TBackendEvent> THeadlessBackend::WaitEvent(int TimeoutMs) {
       if (!Held) FGrab = 0;
       const TWindowState* W = Window(E.Window);
       if (!W) continue;  // nothing under the pointer
-      E.X = E.ScreenX - W->Params.Bounds.Left;
-      E.Y = E.ScreenY - W->Params.Bounds.Top;
+      // Device pixels to the forms' pixels (window origins are multiples of
+      // the scale).
+      E.X = FScale.FromDevice(E.ScreenX - W->Params.Bounds.Left);
+      E.Y = FScale.FromDevice(E.ScreenY - W->Params.Bounds.Top);
+      E.ScreenX = FScale.FromDevice(E.ScreenX);
+      E.ScreenY = FScale.FromDevice(E.ScreenY);
     } else if (E.Kind == TBackendEventKind::KeyDown || E.Kind == TBackendEventKind::KeyUp ||
                E.Kind == TBackendEventKind::TextInput) {
       if (E.Window == 0) E.Window = FFocus;

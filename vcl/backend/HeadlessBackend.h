@@ -1,6 +1,10 @@
 // A backend without a display: windows are records with their last presented
 // frame, input is a queue that tests fill, time is a virtual clock that tests
 // advance. Used by the tests and by `--screenshot`.
+//
+// With a scale above 1 it stands for a magnifying display: the screen size,
+// the windows' bounds and frames and the scripted pointer positions are in
+// the display's device pixels, as an X server sees them.
 #pragma once
 
 #include <deque>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/backend/Scale.h"
 
 // Thrown when a loop waits for input and the scripted queue is empty: the
 // test forgot to queue the events that end the loop. It is not a
@@ -18,7 +23,7 @@ struct EHeadlessStarved {};
 
 class THeadlessBackend : public TBackend {
 public:
-  explicit THeadlessBackend(int ScreenWidth = 1024, int ScreenHeight = 768);
+  explicit THeadlessBackend(int ScreenWidth = 1024, int ScreenHeight = 768, int Scale = 1);
   ~THeadlessBackend() override;
 
   // ---- TBackend ----
@@ -40,11 +45,12 @@ public:
   // EHeadlessStarved.
   std::optional<TBackendEvent> WaitEvent(int TimeoutMs) override;
   void SetCapture(TWindowId Window) override { FCapture = Window; }
-  TPoint CursorPos() override { return FCursor; }
-  TRect ScreenRect() override { return Rect(0, 0, FScreenWidth, FScreenHeight); }
+  TPoint CursorPos() override { return FScale.FromDevice(FCursor); }
+  TRect ScreenRect() override { return FScale.FromDevice(Rect(0, 0, FScreenWidth, FScreenHeight)); }
+  int Scale() const override { return FScale.Factor(); }
   // The whole screen unless a test poses as a desktop with panels.
-  TRect WorkArea() override { return FWorkArea.IsEmpty() ? ScreenRect() : FWorkArea; }
-  void SetWorkArea(const TRect& Area) { FWorkArea = Area; }
+  TRect WorkArea() override { return FWorkArea.IsEmpty() ? ScreenRect() : FScale.FromDevice(FWorkArea); }
+  void SetWorkArea(const TRect& Area) { FWorkArea = Area; }  // device pixels
   // 32 unless a test poses as another display.
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
@@ -88,11 +94,11 @@ public:
 
   // ---- Inspection ----
   struct TWindowState {
-    TWindowParams Params;
+    TWindowParams Params;  // Bounds in device pixels
     bool Visible = false;
     bool Minimized = false;
     std::vector<TWindowParams> Shows;  // the state the window was mapped with, each time
-    TBitmap Frame;       // the pixels last presented
+    TBitmap Frame;       // the pixels last presented, magnified by the scale
     int PresentCount = 0;
     TRect LastDirty;
   };
@@ -118,16 +124,17 @@ private:
   void QueuePointer(TBackendEventKind Kind, TMouseButton Button, int X, int Y);
   TShiftState ButtonState() const;
 
-  int FScreenWidth, FScreenHeight;
+  int FScreenWidth, FScreenHeight;  // device pixels
   int FScreenBits = 32;
-  TRect FWorkArea;
+  TRect FWorkArea;  // device pixels
+  TDisplayScale FScale;
   std::map<TWindowId, TWindowState> FWindows;
   std::vector<TWindowId> FStack;  // bottom to top
   TWindowId FNextId = 1;
   TWindowId FCapture = 0;
   TWindowId FFocus = 0;
   TWindowId FGrab = 0;  // the window a held button was pressed in
-  TPoint FCursor;
+  TPoint FCursor;  // device pixels
   std::deque<TBackendEvent> FQueue;
   TShiftState FModifiers;
   TShiftState FScriptButtons;  // buttons held by the queued script

@@ -8,9 +8,11 @@
 #include <errno.h>
 
 #include <algorithm>
-#include <utility>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "vcl/backend/SdlWindowManager.h"
@@ -22,6 +24,7 @@
 int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
 bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
+std::string XResourceText();                                // XResources.cpp
 int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
 bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local,
                      TPoint& Screen);              // SdlDisplay.cpp
@@ -97,7 +100,7 @@ Uint32 SdlFlags(TWindowFlags F) {
 
 }  // namespace
 
-TSdlBackend::TSdlBackend() {
+TSdlBackend::TSdlBackend(int Scale) {
   // Our frames are software pixels: keep SDL from loading the OpenGL stack
   // for the window surfaces.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -132,6 +135,8 @@ TSdlBackend::TSdlBackend() {
       },
       [this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   SDL_StartTextInput();
+  if (Scale == 0) Scale = DesktopScale(std::getenv("GDK_SCALE"), XResourceText());
+  FScale = TDisplayScale(Scale);
   // The X events themselves too: their server times tell the window manager
   // which of our windows the user just asked for.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -187,7 +192,7 @@ SDL_Window* TSdlBackend::Find(TWindowId Window) const {
 
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   if (DisplayLost()) return 0;
-  const TRect& B = Params.Bounds;
+  const TRect B = FScale.ToDevice(Params.Bounds);
   SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()),
                                    std::max(1, B.Height()), SdlFlags(Params.Flags));
   if (!W) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
@@ -230,10 +235,11 @@ void TSdlBackend::HideWindow(TWindowId Window) {
   FServer[Window].Placed.reset();
 }
 
-void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& Bounds) {
+void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& ClientBounds) {
   if (DisplayLost()) return;
   SDL_Window* W = Find(Window);
   if (!W) return;
+  const TRect Bounds = FScale.ToDevice(ClientBounds);
   int Wd, Ht;
   SDL_GetWindowSize(W, &Wd, &Ht);
   // Moved unless it stays where it was put (SDL's own record of a hidden or
@@ -318,39 +324,50 @@ void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& D
   if (!W) return;
   SDL_Surface* S = SDL_GetWindowSurface(W);
   if (!S) return;
-  const TRect R = IntersectRect(Dirty, Rect(0, 0, std::min(Frame.Width(), S->w), std::min(Frame.Height(), S->h)));
+  // Each frame pixel becomes an N x N square of the surface.
+  const int N = FScale.Factor();
+  const TRect R =
+      IntersectRect(Dirty, Rect(0, 0, std::min(Frame.Width(), S->w / N), std::min(Frame.Height(), S->h / N)));
   if (R.IsEmpty()) return;
   if (SDL_MUSTLOCK(S)) SDL_LockSurface(S);
   const SDL_PixelFormat* F = S->format;
-  const bool Xrgb = F->BytesPerPixel == 4 && F->Rmask == 0xFF0000 && F->Gmask == 0xFF00 && F->Bmask == 0xFF;
+  const int Bpp = F->BytesPerPixel;
+  const bool Xrgb = Bpp == 4 && F->Rmask == 0xFF0000 && F->Gmask == 0xFF00 && F->Bmask == 0xFF;
   for (int Y = R.Top; Y < R.Bottom; ++Y) {
     const TColor* Src = Frame.ScanLine(Y);
-    Uint8* Row = static_cast<Uint8*>(S->pixels) + Y * S->pitch;
+    Uint8* Row = static_cast<Uint8*>(S->pixels) + Y * N * S->pitch;
     if (Xrgb) {
       // 0x00BBGGRR to 0x00RRGGBB: swap red and blue.
       auto* Dst = reinterpret_cast<Uint32*>(Row);
       for (int X = R.Left; X < R.Right; ++X) {
         const TColor C = Src[X];
-        Dst[X] = ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
+        std::fill_n(Dst + X * N, N, ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
       }
     } else {
       for (int X = R.Left; X < R.Right; ++X) {
         const TColor C = Src[X];
         const Uint32 P = SDL_MapRGB(F, GetRValue(C), GetGValue(C), GetBValue(C));
-        Uint8* D = Row + X * F->BytesPerPixel;
-        switch (F->BytesPerPixel) {
-          case 4: *reinterpret_cast<Uint32*>(D) = P; break;
-          case 2: *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P); break;
-          case 1: *D = static_cast<Uint8>(P); break;
-          default: SDL_memcpy(D, &P, 3); break;
+        for (int K = 0; K < N; ++K) {
+          Uint8* D = Row + (X * N + K) * Bpp;
+          switch (Bpp) {
+            case 4: *reinterpret_cast<Uint32*>(D) = P; break;
+            case 2: *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P); break;
+            case 1: *D = static_cast<Uint8>(P); break;
+            default: SDL_memcpy(D, &P, 3); break;
+          }
         }
       }
     }
+    // The squares' other rows repeat the first.
+    const std::size_t Offset = static_cast<std::size_t>(R.Left) * N * Bpp;
+    const std::size_t Bytes = static_cast<std::size_t>(R.Width()) * N * Bpp;
+    for (int K = 1; K < N; ++K) std::memcpy(Row + K * S->pitch + Offset, Row + Offset, Bytes);
   }
   if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
-  const SDL_Rect Area{R.Left, R.Top, R.Width(), R.Height()};
+  const SDL_Rect Area{R.Left * N, R.Top * N, R.Width() * N, R.Height() * N};
   TServerState& Server = FServer[Window];
-  if (R == Rect(0, 0, S->w, S->h)) Server.WholePresent = SdlNextRequest(W);
+  if (Rect(Area.x, Area.y, Area.x + Area.w, Area.y + Area.h) == Rect(0, 0, S->w, S->h))
+    Server.WholePresent = SdlNextRequest(W);
   SDL_UpdateWindowSurfaceRects(W, &Area, 1);
   Server.PresentedSize = Point(S->w, S->h);
 }
@@ -404,18 +421,22 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
   const SDL_Event& E = *static_cast<const SDL_Event*>(Raw);
   TBackendEvent R;
   R.Time = SDL_GetTicks64();
+  // Positions in the window arrive in device pixels.
   auto Pointer = [&](Uint32 WindowId, int X, int Y) {
     R.Window = WindowId;
-    R.X = X;
-    R.Y = Y;
-    // The place on the screen, from the X event the SDL event was made of;
-    // failing that (an event SDL made up), from the window's place.
+    R.X = FScale.FromDevice(X);
+    R.Y = FScale.FromDevice(Y);
+    // The place on the screen, from the window's last X pointer event: the
+    // one the SDL event was made of, as its message comes just before it.
+    // (A button event carries SDL's last known place in the window, which
+    // is stale once the window moved under a still pointer, as in a drag.)
+    // Failing that, from the window's place.
     TPoint Global;
-    if (FPointerRoot.Window == WindowId && FPointerRoot.Local == Point(X, Y)) {
-      Global = FPointerRoot.Screen;
+    if (FPointerRoot.Window == WindowId) {
+      Global = FScale.FromDevice(FPointerRoot.Screen);
     } else if (SDL_Window* W = Find(WindowId)) {
       SDL_GetWindowPosition(W, &Global.X, &Global.Y);
-      Global = TPoint{Global.X + X, Global.Y + Y};
+      Global = FScale.FromDevice(TPoint{Global.X + X, Global.Y + Y});
     }
     R.ScreenX = Global.X;
     R.ScreenY = Global.Y;
@@ -502,10 +523,10 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
         }
         case SDL_WINDOWEVENT_MOVED:
           R.Kind = TBackendEventKind::Moved;
-          R.X = E.window.data1;
-          R.Y = E.window.data2;
+          R.X = FScale.FromDevice(E.window.data1);
+          R.Y = FScale.FromDevice(E.window.data2);
           if (auto It = FServer.find(R.Window); It != FServer.end() && It->second.Placed)
-            It->second.Placed = Point(R.X, R.Y);
+            It->second.Placed = Point(E.window.data1, E.window.data2);
           return R;
         case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
         case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;
@@ -527,18 +548,19 @@ TPoint TSdlBackend::CursorPos() {
   if (DisplayLost()) return TPoint{};
   int X = 0, Y = 0;
   if (FWindows.empty() || !SdlQueryPointer(FWindows.begin()->second, X, Y)) SDL_GetGlobalMouseState(&X, &Y);
-  return TPoint{X, Y};
+  return FScale.FromDevice(TPoint{X, Y});
 }
 
 TRect TSdlBackend::ScreenRect() {
   SDL_Rect R{0, 0, 1024, 768};
   if (!DisplayLost()) SDL_GetDisplayBounds(0, &R);
-  return Bounds(R.x, R.y, R.w, R.h);
+  return FScale.FromDevice(Bounds(R.x, R.y, R.w, R.h));
 }
 
 TRect TSdlBackend::WorkArea() {
   const TRect Screen = ScreenRect();
-  return FWindows.empty() || DisplayLost() ? Screen : WmWorkArea(FWindows.begin()->second, Screen);
+  if (FWindows.empty() || DisplayLost()) return Screen;
+  return FScale.FromDevice(WmWorkArea(FWindows.begin()->second, FScale.ToDevice(Screen)));
 }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/backend/Scale.h"
 
 struct SDL_Window;
 class TX11Clipboard;
@@ -16,8 +17,10 @@ class TX11BusyPointer;
 
 class TSdlBackend : public TBackend {
 public:
-  // Throws Exception when SDL cannot reach the display.
-  TSdlBackend();
+  // Throws Exception when SDL cannot reach the display. Scale magnifies every
+  // window (1..MaxScale); 0 takes the desktop's setting (GDK_SCALE, else
+  // Xft.dpi), else 1.
+  explicit TSdlBackend(int Scale = 0);
   ~TSdlBackend() override;
 
   TWindowId CreateWindow(const TWindowParams& Params) override;
@@ -37,6 +40,7 @@ public:
   void SetCapture(TWindowId Window) override;
   TPoint CursorPos() override;
   TRect ScreenRect() override;
+  int Scale() const override { return FScale.Factor(); }
   TRect WorkArea() override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void BeginBusy(int DelayMs) override;
@@ -60,6 +64,7 @@ private:
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
 
+  TDisplayScale FScale;
   // Made right after SDL starts and ended just before it stops: SDL's own
   // connection to the display reports its errors and its end here.
   std::unique_ptr<TX11ErrorRoute> FErrors;

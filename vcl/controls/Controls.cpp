@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/core/Guards.h"
 
 namespace {
 
@@ -60,19 +61,6 @@ void TargetControlCanvas(const TControl* C, TCanvas* Canvas) {
   TBitmap* Frame = ControlFrame(C, Origin, Clip);
   Canvas->SetTarget(Frame, Origin, Frame ? Clip : TRect{});
 }
-
-// Sets a flag for the lifetime of the guard, also when an exception leaves.
-class TFlagGuard {
-public:
-  explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 
 }  // namespace
 
@@ -204,7 +192,8 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool Value) {
   if (Value == FEnabled) return;
   FEnabled = Value;
-  if (!FEnabled && GCaptureControl && IsWithin(GCaptureControl, this)) ReleaseCapture();
+  if (!FEnabled && !TakesPointerWhenDisabled() && GCaptureControl && IsWithin(GCaptureControl, this))
+    ReleaseCapture();
   Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
@@ -398,23 +387,23 @@ void TControl::SetMouseCapture(bool Value) {
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FOnMouseDown) FOnMouseDown(this, Button, Shift, X, Y);
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FOnMouseUp) FOnMouseUp(this, Button, Shift, X, Y);
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
 void TControl::Click() {
-  if (FOnClick) FOnClick(this);
+  if (OnClick) OnClick(this);
 }
 
 void TControl::DblClick() {
-  if (FOnDblClick) FOnDblClick(this);
+  if (OnDblClick) OnDblClick(this);
 }
 
 // ---- Common published properties ----
@@ -491,23 +480,23 @@ TPropInfo PropVisible() {
 }
 
 TPropInfo PropOnClick() {
-  return ControlProp([](auto& B) { B.Event("OnClick", &TControl::FOnClick); });
+  return ControlProp([](auto& B) { B.Event("OnClick", &TControl::OnClick); });
 }
 
 TPropInfo PropOnDblClick() {
-  return ControlProp([](auto& B) { B.Event("OnDblClick", &TControl::FOnDblClick); });
+  return ControlProp([](auto& B) { B.Event("OnDblClick", &TControl::OnDblClick); });
 }
 
 TPropInfo PropOnMouseDown() {
-  return ControlProp([](auto& B) { B.Event("OnMouseDown", &TControl::FOnMouseDown); });
+  return ControlProp([](auto& B) { B.Event("OnMouseDown", &TControl::OnMouseDown); });
 }
 
 TPropInfo PropOnMouseMove() {
-  return ControlProp([](auto& B) { B.Event("OnMouseMove", &TControl::FOnMouseMove); });
+  return ControlProp([](auto& B) { B.Event("OnMouseMove", &TControl::OnMouseMove); });
 }
 
 TPropInfo PropOnMouseUp() {
-  return ControlProp([](auto& B) { B.Event("OnMouseUp", &TControl::FOnMouseUp); });
+  return ControlProp([](auto& B) { B.Event("OnMouseUp", &TControl::OnMouseUp); });
 }
 
 // ---- TGraphicControl ----
@@ -537,7 +526,7 @@ TCanvas* TGraphicControl::Canvas() {
 
 void TGraphicControl::PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip) {
   FCanvas->SetTarget(Frame, Origin, Clip);
-  TFlagGuard Guard(FInPaint);
+  TTemporaryChange Guard(FInPaint, true);
   Paint();
 }
 
@@ -618,7 +607,8 @@ void TWinControl::Broadcast(TMessage& Message) {
 
 TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
   auto Hit = [&](TControl* C) {
-    return C->Visible() && (C->Enabled() || AllowDisabled) && C->BoundsRect().Contains(P);
+    return C->Visible() && (C->Enabled() || C->TakesPointerWhenDisabled() || AllowDisabled) &&
+           C->BoundsRect().Contains(P);
   };
   for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
     if (dynamic_cast<TWinControl*>(*It) && Hit(*It)) return *It;
@@ -629,7 +619,7 @@ TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
 
 void TWinControl::Realign() {
   if (FRealigning || Loading() || Destroying()) return;
-  TFlagGuard Guard(FRealigning);
+  TTemporaryChange Guard(FRealigning, true);
   TRect R = ClientRect();
   auto Collect = [&](TAlign A) {
     std::vector<TControl*> List;
@@ -957,7 +947,7 @@ TCanvas* TCustomControl::Canvas() {
 
 void TCustomControl::PaintWindow(TCanvas* Canvas) {
   FCanvas->SetTarget(Canvas->Target(), Canvas->Origin(), Canvas->ClipRect());
-  TFlagGuard Guard(FInPaint);
+  TTemporaryChange Guard(FInPaint, true);
   Paint();
 }
 

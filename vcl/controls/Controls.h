@@ -98,6 +98,10 @@ public:
   bool Showing() const;
   bool Enabled() const { return FEnabled; }
   virtual void SetEnabled(bool Value);  // sends CM_ENABLEDCHANGED
+  // Whether the pointer still reaches the control (presses, releases, clicks)
+  // while it is disabled. A control that only draws itself disabled and keeps
+  // its events overrides this to answer true.
+  virtual bool TakesPointerWhenDisabled() const { return false; }
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);  // sends CM_COLORCHANGED, ParentColor := false
   bool ParentColor() const { return FParentColor; }
@@ -143,11 +147,11 @@ public:
   void SetMouseCapture(bool Value);
 
   // Events (published by the classes that show them).
-  TNotifyEvent FOnClick;
-  TNotifyEvent FOnDblClick;
-  TMouseEvent FOnMouseDown;
-  TMouseMoveEvent FOnMouseMove;
-  TMouseEvent FOnMouseUp;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
 
   // The control's own pointer handling. The defaults raise the events.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -61,7 +61,7 @@ void TCustomPanel::SetBorderStyle(TBorderStyle Value) {
 
 void TCustomPanel::Resize() {
   TCustomControl::Resize();
-  FOnResize(this);
+  OnResize(this);
 }
 
 void TCustomPanel::WndProc(TMessage& Message) {
@@ -147,7 +147,7 @@ std::vector<TPropInfo> MakePanelProps() {
           .Boolean("TabStop", &TCustomPanel::TabStop, &TCustomPanel::SetTabStop, false)
           .Event("OnEnter", [](TCustomPanel& P) -> TNotifyEvent& { return P.OnEnter; })
           .Event("OnExit", [](TCustomPanel& P) -> TNotifyEvent& { return P.OnExit; })
-          .Event("OnResize", [](TCustomPanel& P) -> TNotifyEvent& { return P.FOnResize; })
+          .Event("OnResize", [](TCustomPanel& P) -> TNotifyEvent& { return P.OnResize; })
           .Build();
   return std::move(Info.OwnProperties);
 }

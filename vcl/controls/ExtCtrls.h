@@ -38,7 +38,7 @@ public:
   bool ParentCtl3D() const { return FParentCtl3D; }
   void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
 
-  TNotifyEvent FOnResize;
+  TNotifyEvent OnResize;
 
   // The classic panel: outer bevel, border in the panel colour, inner bevel,
   // the filled interior and the caption centred on one line of text.

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "vcl/core/Guards.h"
 #include "vcl/core/LayoutBinary.h"
 #include "vcl/core/LayoutText.h"
 #include "vcl/core/Resources.h"
@@ -411,11 +412,8 @@ public:
 private:
   TLayoutObject WriteObject(TComponent& C, int Depth) {
     if (Depth > MaxLayoutDepth) throw EFilerError("components nested too deeply");
-    struct TWriting {
-      TComponent& C;
-      explicit TWriting(TComponent& AC) : C(AC) { C.SetWriting(true); }
-      ~TWriting() { C.SetWriting(false); }
-    } Writing(C);
+    C.SetWriting(true);
+    TScopeGuard Writing([&C] { C.SetWriting(false); });
     TLayoutObject Obj;
     Obj.ClassName = C.ClassName();
     Obj.Name = C.Name();

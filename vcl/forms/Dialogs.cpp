@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 
+#include "vcl/core/Guards.h"
+
 namespace {
 
 constexpr int Margin = 12;
@@ -232,10 +234,7 @@ TModalResult ShowBox(const std::string& Message, TMsgDlgButtons Buttons) {
     return mrNone;
   }
   std::unique_ptr<TMessageForm> Form(new TMessageForm(nullptr, Message, Buttons));
-  struct TFree {
-    TMessageForm* F;
-    ~TFree() { F->DoDestroy(); }
-  } Free{Form.get()};
+  TScopeGuard Free([F = Form.get()] { F->DoDestroy(); });
   return Form->ShowModal();
 }
 

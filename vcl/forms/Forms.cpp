@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "vcl/forms/Menus.h"
+#include "vcl/core/Guards.h"
 #include "vcl/core/Streaming.h"
 
 namespace {
@@ -298,17 +299,13 @@ TModalResult TCustomForm::ShowModal() {
       F->SetWindowEnabled(false);
       Disabled.push_back(F);
     }
-  struct TRestore {
-    TCustomForm* Self;
-    std::vector<TCustomForm*>& Others;
-    ~TRestore() {
-      for (TCustomForm* F : Others)
-        if (Application && std::find(Application->Forms().begin(), Application->Forms().end(), F) !=
-                               Application->Forms().end())
-          F->SetWindowEnabled(true);
-      Self->FModal = false;
-    }
-  } Restore{this, Disabled};
+  TScopeGuard Restore([this, &Disabled] {
+    for (TCustomForm* F : Disabled)
+      if (Application && std::find(Application->Forms().begin(), Application->Forms().end(), F) !=
+                             Application->Forms().end())
+        F->SetWindowEnabled(true);
+    FModal = false;
+  });
 
   FModal = true;
   FModalResult = mrNone;
@@ -572,11 +569,7 @@ void TCustomForm::PaintInvalid() {
   if (FPainting || FInvalid.IsEmpty()) return;
   const TRect R = FInvalid;
   FInvalid = TRect{};
-  FPainting = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } Done{FPainting};
+  TTemporaryChange Painting(FPainting, true);
   auto Paint = [&] { PaintTo(&SizedFrame(), TPoint{}, R); };
   if (Application)
     Application->Protect(Paint);

@@ -19,7 +19,7 @@ TRect THintWindow::CalcHintRect(int MaxWidth, const std::string& Hint) {
 }
 
 void THintWindow::ActivateHint(const TRect& ScreenRect, const std::string& Hint) {
-  FHint = Hint;
+  FHintText = Hint;
   SetColor(Application ? Application->HintColor() : clInfoBk);
   SetBounds(ScreenRect.Left, ScreenRect.Top, ScreenRect.Width(), ScreenRect.Height());
   Invalidate();
@@ -39,7 +39,7 @@ void THintWindow::PaintWindow(TCanvas* Canvas) {
   Canvas->Font()->SetColor(ColorToRGB(clInfoText));
   Canvas->Brush()->SetStyle(bsClear);
   TRect R = Rect(4, 2, Client.Right - 1, Client.Bottom - 1);
-  DrawText(Canvas, FHint, R, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawText(Canvas, FHintText, R, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 // ---- THintManager ----

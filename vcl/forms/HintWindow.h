@@ -22,11 +22,11 @@ public:
   // Shows Hint in the window at Rect (screen coordinates).
   void ActivateHint(const TRect& ScreenRect, const std::string& Hint);
   void ReleaseHint();
-  const std::string& HintText() const { return FHint; }
+  const std::string& HintText() const { return FHintText; }
   void PaintWindow(TCanvas* Canvas) override;
 
 private:
-  std::string FHint;
+  std::string FHintText;
 };
 
 // Watches the pointer through the application's event hook. After the

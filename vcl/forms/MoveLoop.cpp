@@ -1,5 +1,6 @@
 // Moving a window with the pointer, as a desktop does when its caption is
 // dragged: the window follows the pointer until the left button is released.
+#include "vcl/core/Guards.h"
 #include "vcl/forms/Forms.h"
 
 void TCustomForm::MoveLoop() {
@@ -9,10 +10,7 @@ void TCustomForm::MoveLoop() {
   const TPoint Origin{FLeft, FTop};
   ReleaseCapture();
   B->SetCapture(FWindow);
-  struct TRelease {
-    TBackend* B;
-    ~TRelease() { B->SetCapture(0); }
-  } Release{B};
+  TScopeGuard Release([B] { B->SetCapture(0); });
 
   auto Follow = [&](TPoint P) { SetBounds(Origin.X + P.X - Start.X, Origin.Y + P.Y - Start.Y, FWidth, FHeight); };
   for (;;) {

@@ -1,0 +1,112 @@
+#!/bin/sh
+# scale_e2e.sh PROBE PELLOX  (run under with-xvfb.sh, a 1024 x 768 screen)
+# The scale on a real X server: the SDL backend's frames read back magnified,
+# the scale taken from --scale, GDK_SCALE or the desktop's Xft.dpi; then the
+# program at scale 2 and 3: its window's place and size, roll-up, the drag
+# by the title strip and close at their magnified places.
+set -u
+probe=$1
+program=$2
+if ! command -v xdotool >/dev/null 2>&1; then
+  echo "xdotool is not installed: end-to-end test skipped"
+  exit 77
+fi
+work=$(mktemp -d)
+pid=""
+keeper=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# One client stays connected, so that the X server never starts afresh
+# between the runs.
+xdotool sleep 3600 &
+keeper=$!
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+# eventually COMMAND...: retries COMMAND for up to 20 s until it succeeds.
+eventually() {
+  n=0
+  until "$@"; do
+    n=$((n + 1))
+    [ "$n" -ge 400 ] && return 1
+    sleep 0.05
+  done
+}
+
+# GDK_SCALE, Xft.dpi, scale given: the scale taken, and the window read back.
+# (The thresholds and the parsing are checked in the unit tests.)
+for case in "- 96 - 1" "- 192 - 2" "- 96 3 3" "2 96 - 2"; do
+  set -- $case
+  if [ "$1" = - ]; then gdk="env -u GDK_SCALE"; else gdk="env GDK_SCALE=$1"; fi
+  if [ "$3" = - ]; then given=""; else given=$3; fi
+  $gdk "$probe" "$2" $given >"$work/probe" 2>&1
+  [ "$(cat "$work/probe")" = "$(printf 'scale %s\nok' "$4")" ] ||
+    fail "GDK_SCALE $1, Xft.dpi $2, scale $3: $(cat "$work/probe")"
+done
+echo "ok: the scale taken from the desktop or given, frames shown magnified"
+
+cp "$program" "$work/pellox"
+geometry() {
+  window=$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
+  [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+is_height() { geometry && [ "$HEIGHT" -eq "$1" ]; }
+visible() { xdotool search --onlyvisible --name '^Pellox$' >/dev/null 2>&1; }
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+# click X Y: a left click at a device pixel of the screen.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool click 1
+}
+for case in "2 --scale 2" "3 PELLOX_SCALE=3"; do
+  set -- $case
+  k=$1
+  if [ "$2" = --scale ]; then
+    env -u PELLOX_SCALE "$work/pellox" --scale "$3" >"$work/out" 2>&1 &
+  else
+    env "$2" "$work/pellox" >"$work/out" 2>&1 &
+  fi
+  pid=$!
+  eventually visible || fail "scale $k: the main window did not appear: $(cat "$work/out")"
+  eventually geometry || fail "scale $k: no geometry"
+  # Centred on the screen in the forms' pixels (1024 / k x 768 / k).
+  [ "$WIDTH" -eq $((274 * k)) ] && [ "$HEIGHT" -eq $((235 * k)) ] || fail "scale $k: the window is ${WIDTH}x$HEIGHT"
+  [ "$X" -eq $(((1024 / k - 274) / 2 * k)) ] && [ "$Y" -eq $(((768 / k - 235) / 2 * k)) ] ||
+    fail "scale $k: the window is at $X,$Y"
+  MX=$X
+  MY=$Y
+  # Roll up and down with the title strip's button (at 220,1, 17 x 17).
+  click $((MX + (220 + 8) * k)) $((MY + (1 + 8) * k))
+  eventually is_height $((19 * k)) || fail "scale $k: rolled up to $HEIGHT"
+  click $((MX + (220 + 8) * k + k - 1)) $((MY + (1 + 8) * k + k - 1))
+  eventually is_height $((235 * k)) || fail "scale $k: rolled down to $HEIGHT"
+  # Dragged by its title strip: the window follows the pointer from the first
+  # move with the button held, which starts the drag.
+  xdotool mousemove $((MX + 100 * k)) $((MY + 10 * k))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mousemove $((MX + 100 * k + 6 * k)) $((MY + 10 * k + 3 * k))
+  sleep 0.1
+  xdotool mousemove $((MX + 100 * k + 12 * k)) $((MY + 10 * k + 6 * k))
+  sleep 0.1
+  xdotool mouseup 1
+  is_at() { geometry && [ "$X" -eq "$1" ] && [ "$Y" -eq "$2" ]; }
+  eventually is_at $((MX + 6 * k)) $((MY + 3 * k)) || fail "scale $k: dragged to $X,$Y from $MX,$MY"
+  MX=$X
+  MY=$Y
+  # Close (at 256,1).
+  click $((MX + (256 + 8) * k)) $((MY + (1 + 8) * k))
+  eventually gone || fail "scale $k: the close button did not end the program"
+  wait "$pid" || fail "scale $k: the program ended with status $?: $(cat "$work/out")"
+  pid=""
+  echo "ok: scale $k: window magnified and centred, roll-up, drag and close at their magnified places"
+done
