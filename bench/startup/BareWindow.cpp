@@ -19,8 +19,8 @@ int main(int, char**) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* Window = SDL_CreateWindow("Bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 274, 235,
-                                        SDL_WINDOW_BORDERLESS);
+  SDL_Window* Window =
+      SDL_CreateWindow("Bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 274, 235, SDL_WINDOW_BORDERLESS);
   SDL_Surface* Surface = Window ? SDL_GetWindowSurface(Window) : nullptr;
   if (!Surface) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());

@@ -172,8 +172,7 @@ void Row(const char* Measure, const char* Unit, double Pellox, double Baseline) 
 
 void CountRow(const char* Measure, long long Pellox, long long Baseline) {
   std::printf("| %s | %lld | bare SDL2 window: %lld | %s |\n", Measure, Pellox, Baseline,
-              Baseline > 0 ? std::to_string(static_cast<double>(Pellox) / static_cast<double>(Baseline)).c_str()
-                           : "-");
+              Baseline > 0 ? std::to_string(static_cast<double>(Pellox) / static_cast<double>(Baseline)).c_str() : "-");
 }
 
 }  // namespace
@@ -227,6 +226,7 @@ int main(int argc, char** argv) {
   if (RolledIdle >= 0)
     CountRow("wake-ups in 5 s idle, main window rolled up", RolledIdle, Idle[1]);
   else
-    std::printf("| wake-ups in 5 s idle, main window rolled up | not measured (xdotool missing or no roll-up) | - | - |\n");
+    std::printf(
+        "| wake-ups in 5 s idle, main window rolled up | not measured (xdotool missing or no roll-up) | - | - |\n");
   return 0;
 }
