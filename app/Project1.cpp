@@ -17,7 +17,6 @@
 #include "vcl/backend/HeadlessBackend.h"
 #include "vcl/backend/Scale.h"
 #include "vcl/backend/SdlBackend.h"
-#include "vcl/controls/Timer.h"
 #include "vcl/forms/Forms.h"
 
 #ifndef PELLOX_VERSION
@@ -46,23 +45,6 @@ void PrintHelp(const std::string& ClipFile) {
       ClipFile.c_str());
 }
 
-// With PELLOX_FIRST_FRAME set in the environment, the program says on the
-// standard error stream when its main window's first frame is on the screen:
-// "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for the start-up
-// benchmark. The message loop runs no timer before it has shown the main
-// window, painted and presented.
-void ReportFirstFrame() {
-  auto* Timer = new TTimer(Application);
-  Timer->SetInterval(1);
-  Timer->OnTimer = TNotifyEvent([Timer](TObject*) {
-    Timer->SetEnabled(false);
-    timespec Now{};
-    clock_gettime(CLOCK_MONOTONIC, &Now);
-    std::fprintf(stderr, "pellox: first frame at %lld\n",
-                 static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec);
-  });
-}
-
 // Renders the windows as they look just after start, magnified by Scale,
 // without a display and without writing the clip file.
 int Screenshot(const std::string& Directory, int Scale) {
@@ -79,6 +61,21 @@ int Screenshot(const std::string& Directory, int Scale) {
   }
   Application->DestroyForms();
   return Result;
+}
+
+// With PELLOX_FIRST_FRAME set in the environment, the program says on the
+// standard error stream when its main window's first frame is on the screen:
+// "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for the start-up
+// benchmark. The message loop is idle for the first time once it has shown
+// the main window, painted and presented.
+void ReportFirstFrame() {
+  Application->OnIdle = TNotifyEvent([](TObject*) {
+    Application->OnIdle = nullptr;
+    timespec Now{};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    std::fprintf(stderr, "pellox: first frame at %lld\n",
+                 static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec);
+  });
 }
 
 }  // namespace
@@ -147,6 +144,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
     }
 
+  // Fontconfig reads its configuration while SDL connects to the display.
+  const TFontEngineStart Fonts;
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
     // Without a scale given, the desktop's.

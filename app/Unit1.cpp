@@ -11,6 +11,7 @@
 #include "controls/gradient/Backgnd.h"
 #include "controls/gradient/Gradient.h"
 #include "controls/hemibtn/Hemibtn.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"
@@ -171,6 +172,7 @@ void TForm1::HemisphereButton6Click(TObject*) {
 
 void TForm1::HemisphereButton7Click(TObject*) {
   if (List->Items()->Count() == 0) return;
+  const TBusyPointer Busy;
   List->Items()->Clear();
   ListChanged();
 }
@@ -196,6 +198,7 @@ bool TForm1::DialogKey(std::uint16_t Key, TShiftState) {
 }
 
 void TForm1::HemisphereButton2Click(TObject*) {
+  const TBusyPointer Busy;
   List->SetSorted(!List->Sorted());
   if (List->Sorted()) ListChanged();  // switched off, the order stays
 }
@@ -207,6 +210,7 @@ void TForm1::RestClick(TObject*) {
     return;
   }
   // The list changes even when the file is taken in only in part.
+  const TBusyPointer Busy;
   try {
     ReadClipFile(*Path);
   } catch (...) {

@@ -428,7 +428,7 @@ void TBI_GradientButton::PaintBackground(TBitmap* Face) {
 // ---- TBI_PlasmaButton ----
 
 TBI_PlasmaButton::TBI_PlasmaButton(TComponent* AOwner)
-    : TBI_basebutton(AOwner), FPlasma(std::make_unique<TBitmap>()), FHeightMap(std::make_unique<TPlasmaHeightMap>()) {
+    : TBI_basebutton(AOwner), FPlasma(std::make_unique<TBitmap>()) {
   MakePlasma();
 }
 
@@ -456,10 +456,25 @@ void TBI_PlasmaButton::SetShadowColor(TColor Value) {
 
 void TBI_PlasmaButton::MakePlasma() { MakePlasma(TimeOfDayMs()); }
 
-void TBI_PlasmaButton::MakePlasma(std::uint32_t Seed) {
-  TPlasmaRandom Random(Seed);
+void TBI_PlasmaButton::MakePlasma(std::uint32_t Seed) { FPendingSeed = Seed; }
+
+void TBI_PlasmaButton::GeneratePending() {
+  if (!FPendingSeed) return;
+  TPlasmaRandom Random(*FPendingSeed);
+  FPendingSeed.reset();
+  if (!FHeightMap) FHeightMap = std::make_unique<TPlasmaHeightMap>();
   FPlasma->SetSize(PlasmaSize, PlasmaSize);
   GeneratePlasma(FPlasma.get(), LightColor(), ShadowColor(), Random, *FHeightMap);
+}
+
+const TBitmap* TBI_PlasmaButton::Plasma() {
+  GeneratePending();
+  return FPlasma.get();
+}
+
+const TPlasmaHeightMap& TBI_PlasmaButton::HeightMap() {
+  GeneratePending();
+  return *FHeightMap;
 }
 
 void TBI_PlasmaButton::Paint() { PaintComposed(); }
@@ -471,9 +486,9 @@ void TBI_PlasmaButton::PaintBackground(TBitmap* Face) {
   }
   TCanvas* C = Face->Canvas();
   if (Width() >= PlasmaSize || Height() >= PlasmaSize)
-    C->StretchDraw(Rect(0, 0, Width(), Height()), FPlasma.get());
+    C->StretchDraw(Rect(0, 0, Width(), Height()), Plasma());
   else
-    C->Draw(0, 0, FPlasma.get());
+    C->Draw(0, 0, Plasma());
 }
 
 void RegisterBevelButtons() {

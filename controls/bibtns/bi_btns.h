@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/bibtns/Plasma.h"
@@ -162,8 +163,8 @@ public:
   void MakePlasma(std::uint32_t Seed);
 
   // The plasma image (150 x 150) and the height map it was made from.
-  const TBitmap* Plasma() const { return FPlasma.get(); }
-  const TPlasmaHeightMap& HeightMap() const { return *FHeightMap; }
+  const TBitmap* Plasma();
+  const TPlasmaHeightMap& HeightMap();
 
   void Paint() override;
 
@@ -171,8 +172,16 @@ protected:
   void PaintBackground(TBitmap* Face) override;
 
 private:
+  // Draws the plasma asked for last, if it is not drawn yet.
+  void GeneratePending();
+
   std::unique_ptr<TBitmap> FPlasma;
   std::unique_ptr<TPlasmaHeightMap> FHeightMap;
+  // The seed of a plasma asked for and not drawn yet. The drawing waits for
+  // the first paint (or look at the image): a button read from a layout is
+  // asked for three plasmas, and a window never shown needs none. The result
+  // is the same, since every change of a colour asks for a new plasma.
+  std::optional<std::uint32_t> FPendingSeed;
 };
 
 // Registers the three button classes for layouts (safe to call again).

@@ -144,8 +144,7 @@ void TBackground::SetBackObj(const TBackgndObj* Value) {
   // the explicit redraw also covers a description whose OnChange a layout
   // bound elsewhere.
   FBackObj->CopyFrom(Value);
-  UpdateBitmap();
-  Invalidate();
+  BackObjChanged(nullptr);
 }
 
 void TBackground::UpdateBitmap() {
@@ -162,6 +161,11 @@ void TBackground::UpdateBitmap() {
 }
 
 void TBackground::BackObjChanged(TObject*) {
-  UpdateBitmap();
+  // While a layout is read every stored value reports a change; the picture
+  // is drawn once, when the reading ends (Loaded).
+  if (Loading())
+    BitmapOutdated();
+  else
+    UpdateBitmap();
   Invalidate();
 }

@@ -17,8 +17,14 @@ const TClassInfo& TDFGraphicControl::StaticClassInfo() {
 }
 
 void TDFGraphicControl::UpdateBitmap() {
+  FOutdated = false;
   if (FBitmap && FBitmap->Width() == Width() && FBitmap->Height() == Height()) return;
   FBitmap = std::make_unique<TBitmap>(std::max(Width(), 0), std::max(Height(), 0));
+}
+
+void TDFGraphicControl::Loaded() {
+  TGraphicControl::Loaded();
+  if (FOutdated) UpdateBitmap();
 }
 
 void TDFGraphicControl::Redraw() {
@@ -27,7 +33,7 @@ void TDFGraphicControl::Redraw() {
 }
 
 void TDFGraphicControl::Paint() {
-  if (FBitmap->Width() != Width() || FBitmap->Height() != Height()) UpdateBitmap();
+  if (FOutdated || FBitmap->Width() != Width() || FBitmap->Height() != Height()) UpdateBitmap();
   TCanvas* C = Canvas();
   const TRect Clip = C->ClipRect();
   BitBlt(C, Clip.Left, Clip.Top, Clip.Width(), Clip.Height(), FBitmap->Canvas(), Clip.Left, Clip.Top, SRCCOPY);

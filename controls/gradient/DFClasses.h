@@ -29,8 +29,15 @@ protected:
   // Makes a new (white) bitmap of the control's size when the size differs.
   // Descendants draw into the bitmap after calling this base version.
   virtual void UpdateBitmap();
+  // A change while a layout is read: the bitmap is drawn once when the
+  // reading ends (Loaded), from every stored value.
+  void BitmapOutdated() { FOutdated = true; }
+  void Loaded() override;
 
   std::unique_ptr<TBitmap> FBitmap;
+
+private:
+  bool FOutdated = false;
 };
 
 // A list of objects that owns them: freeing the list frees every object in

@@ -44,11 +44,22 @@ void TDfGradient::SetGradient(const TGradient* Value) {
 }
 
 void TDfGradient::GradientChanged(TObject*) {
-  UpdateBitmap();
+  // While a layout is read every stored value reports a change; the strip
+  // is drawn once, when the reading ends (Loaded).
+  if (Loading())
+    FOutdated = true;
+  else
+    UpdateBitmap();
   Invalidate();
 }
 
+void TDfGradient::Loaded() {
+  TGraphicControl::Loaded();
+  if (FOutdated) UpdateBitmap();
+}
+
 void TDfGradient::UpdateBitmap() {
+  FOutdated = false;
   FBitmap->SetSize(std::max(Width(), 0), std::max(Height(), 0));
   TCanvas* C = FBitmap->Canvas();
   C->Brush()->SetColor(Color());
@@ -57,7 +68,7 @@ void TDfGradient::UpdateBitmap() {
 }
 
 void TDfGradient::Paint() {
-  if (FBitmap->Width() != Width() || FBitmap->Height() != Height()) UpdateBitmap();
+  if (FOutdated || FBitmap->Width() != Width() || FBitmap->Height() != Height()) UpdateBitmap();
   TCanvas* C = Canvas();
   const TRect Clip = C->ClipRect();
   BitBlt(C, Clip.Left, Clip.Top, Clip.Width(), Clip.Height(), FBitmap->Canvas(), Clip.Left, Clip.Top, SRCCOPY);
@@ -65,5 +76,9 @@ void TDfGradient::Paint() {
 
 void TDfGradient::WndProc(TMessage& Message) {
   TGraphicControl::WndProc(Message);
-  if (Message.Msg == CM_COLORCHANGED) UpdateBitmap();
+  if (Message.Msg != CM_COLORCHANGED) return;
+  if (Loading())
+    FOutdated = true;
+  else
+    UpdateBitmap();
 }

@@ -169,6 +169,7 @@ public:
 
   void Paint() override;
   void WndProc(TMessage& Message) override;
+  void Loaded() override;
 
   // The cached picture, for tests and for whoever needs the pixels.
   const TBitmap* Bitmap() const { return FBitmap.get(); }
@@ -183,4 +184,5 @@ private:
 
   std::unique_ptr<TGradient> FGradient;
   std::unique_ptr<TBitmap> FBitmap;
+  bool FOutdated = false;  // changed while a layout was read: drawn when it ends
 };

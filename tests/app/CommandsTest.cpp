@@ -1,4 +1,6 @@
 // The main window's commands and the add-item window, as a user gives them.
+#include <cstdio>
+
 #include "ProgramFixture.h"
 
 namespace {
@@ -200,3 +202,49 @@ TEST_F(ProgramTest, RestoreBringsBackTheListAsTheProgramLastEnded) {
 }
 
 }  // namespace
+
+// Sort, Clear and Restore may take long at a million clips: each runs inside
+// one busy span (the pointer changes only if it is still running after a
+// tenth of a second), closed before anything else happens; the start, a
+// quick command and a message box run outside any.
+TEST_F(ProgramTest, LongCommandsRunInsideABusySpan) {
+  WriteFile("Varnoth.Man", "b\r\nA\r\n");
+  std::size_t Spans = 0;
+  auto Check = [&](const char* What, std::size_t Expected) {
+    SCOPED_TRACE(What);
+    EXPECT_EQ(H->BusySpans().size(), Expected);
+    EXPECT_EQ(H->BusyDepth(), 0);
+    for (const THeadlessBackend::TBusySpan& S : H->BusySpans()) {
+      EXPECT_EQ(S.Depth, 0);
+      EXPECT_EQ(S.DelayMs, 100);
+    }
+    Spans = H->BusySpans().size();
+  };
+  Run({[&] {
+         Check("start", 0);
+         Click(Form1->HemisphereButton2);
+       },
+       [&] {
+         Check("Sort", Spans + 1);
+         Click(Form1->Rest);
+       },
+       [&] {
+         Check("Restore", Spans + 1);
+         Click(Form1->HemisphereButton7);
+       },
+       [&] {
+         Check("Clear", Spans + 1);
+         Click(Form1->HemisphereButton7);
+       },
+       [&] {
+         Check("Clear of an empty list", Spans);
+         std::remove((Dir + "Varnoth.Man").c_str());
+         Click(Form1->Rest);
+       },
+       [&] {
+         // The message box came after the span.
+         EXPECT_EQ(Messages, TClips{"No clips to restore.\nBetter luck next time!:)"});
+         Check("Restore without a clip file", Spans);
+         CloseProgram();
+       }});
+}

@@ -7,12 +7,8 @@
 # so that the clips are written.
 set -u
 program=$1
-for tool in xdotool xclip od; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: end-to-end test skipped"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/common.sh"
+need_tools xdotool xclip od
 work=$(mktemp -d)
 pid=""
 keeper=""
@@ -26,9 +22,6 @@ trap cleanup EXIT
 # connections meanwhile: one client stays connected between the runs.
 xdotool sleep 3600 &
 keeper=$!
-# SDL's and Xlib's own allocations at exit are not ours.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
 
 # The program's own files (lock, session) in the test's directory.
 XDG_STATE_HOME="$work/state"
@@ -37,25 +30,7 @@ export XDG_STATE_HOME
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && cat "$work/out"
-  exit 1
-}
-# eventually COMMAND...: retries COMMAND for up to 20 s until it succeeds.
-eventually() {
-  n=0
-  until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge 400 ] && return 1
-    sleep 0.05
-  done
-}
-hex() { od -An -tx1 "$1" | tr -d ' \n'; }
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 hidden() { ! visible "$1"; }
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-gone() { ! kill -0 "$pid" 2>/dev/null; }
 
 # Starts the program and finds its main window's top-left corner (MX, MY).
 start() {
@@ -69,12 +44,6 @@ start() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   MX=$X
   MY=$Y
-}
-# click X Y [REPEAT]: a left click at a point of the screen.
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.1
-  xdotool click --repeat "${3:-1}" --delay 100 1
 }
 # Adds a clip through the add-item window.
 add_clip() {
@@ -90,14 +59,6 @@ add_clip() {
   click $((X + 8 + 40)) $((Y + 96 + 12))
   eventually hidden Form4 || fail "the add-item window did not close"
 }
-# Waits for the program to end with status 0.
-ended() {
-  eventually gone || fail "the program did not end"
-  wait "$pid"
-  status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
-}
 
 # Add, choose by double-click, close with the close button.
 start
@@ -110,7 +71,7 @@ click $((MX + 32 + 20)) $((MY + 56 + 7)) 2
 eventually clipboard_is "Hello, clip 1" || fail "the clipboard holds '$(xclip -o -selection clipboard)'"
 echo "ok: clip added and copied by a double-click"
 click $((MX + 256 + 8)) $((MY + 1 + 8))
-ended
+ended 0
 [ "$(hex "$clips")" = "48656c6c6f2c20636c697020310d0a" ] || fail "clip file holds $(hex "$clips")"
 echo "ok: close button wrote the clip file"
 
@@ -118,7 +79,7 @@ echo "ok: close button wrote the clip file"
 start
 add_clip "second"
 kill -TERM "$pid"
-ended
+ended 0
 [ "$(hex "$clips")" = "48656c6c6f2c20636c697020310d0a7365636f6e640d0a" ] || fail "after SIGTERM: $(hex "$clips")"
 echo "ok: SIGTERM wrote the clip file"
 
@@ -140,7 +101,7 @@ first_frame() { grep -q '^pellox: first frame at [0-9][0-9]*$' "$work/out"; }
 eventually first_frame || fail "no report of the first frame"
 click $((MX + 1 + 8)) $((MY + 113 + 8))
 click $((MX + 256 + 8)) $((MY + 1 + 8))
-ended
+ended 0
 printf 'apfel\r\nZebra\r\n\303\204rger\r\n\303\266de\r\n' >"$work/expected"
 cmp -s "$clips" "$work/expected" || fail "sorted in Swedish: $(hex "$clips")"
 echo "ok: Sort follows the user's language; the first frame is reported"
@@ -154,5 +115,5 @@ click $((MX + 32 + 20)) $((MY + 56 + 14 + 7)) 2
 copied() { [ "$(xclip -o -selection clipboard 2>/dev/null | wc -c)" -eq 12582912 ]; }
 eventually copied || fail "the clipboard holds $(xclip -o -selection clipboard 2>/dev/null | wc -c) bytes"
 click $((MX + 256 + 8)) $((MY + 1 + 8))
-ended
+ended 0
 echo "ok: a 12 MB clip copied whole"

@@ -12,12 +12,8 @@
 set -u
 program=$1
 requestor=$2
-for tool in xdotool xclip od timeout Xvfb; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: end-to-end test skipped"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/common.sh"
+need_tools xdotool xclip od timeout Xvfb
 work=$(mktemp -d)
 pid=""
 server=""
@@ -27,9 +23,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# SDL's and Xlib's own allocations at exit are not ours.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
 
 # The program's own files (lock, session) in a place of the test's own.
 XDG_STATE_HOME="$work/state"
@@ -39,25 +32,6 @@ export XDG_STATE_HOME
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && cat "$work/out"
-  exit 1
-}
-# eventually COMMAND...: retries COMMAND for up to 20 s until it succeeds.
-eventually() {
-  n=0
-  until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge 400 ] && return 1
-    sleep 0.05
-  done
-}
-hex() { od -An -tx1 "$1" | tr -d ' \n'; }
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-running() { kill -0 "$pid" 2>/dev/null; }
-gone() { ! running; }
 start() {
   "$work/pellox" >"$work/out" 2>&1 &
   pid=$!
@@ -69,14 +43,6 @@ start_main() {
   eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)")"
   MX=$X
   MY=$Y
-}
-# ended STATUS: waits for the program to end with STATUS.
-ended() {
-  eventually gone || fail "the program did not end"
-  wait "$pid"
-  status=$?
-  pid=""
-  [ "$status" -eq "$1" ] || fail "the program ended with status $status, not $1"
 }
 
 # Requestors that are gone before the program answers them. The program is

@@ -11,12 +11,9 @@ set -u
 probe=$1
 manager=$2
 requestor=$3
-for tool in xdotool xclip; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: end-to-end test skipped"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/common.sh"
+EVENTUALLY_SECONDS=10
+need_tools xdotool xclip
 work=$(mktemp -d)
 pids=""
 cleanup() {
@@ -24,25 +21,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# The probes use SDL and Xlib, whose own allocations at exit are not ours.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# eventually COMMAND...: retries COMMAND for up to 10 s until it succeeds.
-eventually() {
-  n=0
-  until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge 200 ] && return 1
-    sleep 0.05
-  done
-}
 has_line() { grep -q "$1" "$2" 2>/dev/null; }
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 
 # A window opened through the backend is on the X server.
 "$probe" window PelloxProbeWindow >"$work/window.out" 2>&1 &

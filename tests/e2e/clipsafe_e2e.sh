@@ -9,12 +9,8 @@
 set -u
 program=$1
 watch=$2
-for tool in xdotool od stat; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: end-to-end test skipped"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/common.sh"
+need_tools xdotool od stat
 work=$(mktemp -d)
 pid=""
 pids=""
@@ -27,8 +23,6 @@ trap cleanup EXIT
 # One client stays connected, so that the X server never starts afresh.
 xdotool sleep 3600 &
 pids=$!
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
 # The program's own files in the test's directory, not in the user's.
 XDG_STATE_HOME="$work/state"
 XDG_DATA_HOME="$work/data"
@@ -37,21 +31,6 @@ unset PELLOX_CLIPS
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && cat "$work/out"
-  exit 1
-}
-eventually() {
-  n=0
-  until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge 400 ] && return 1
-    sleep 0.05
-  done
-}
-hex() { od -An -tx1 "$1" | tr -d ' \n'; }
-gone() { ! kill -0 "$pid" 2>/dev/null; }
 # The visible window titled Pellox that is WIDTH pixels wide (the main
 # window is 274; a message box has the same title).
 pellox_window() {
@@ -74,11 +53,6 @@ main_window() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   MX=$X
   MY=$Y
-}
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.1
-  xdotool click 1
 }
 add_clip() {
   click $((MX + 1 + 8)) $((MY + 145 + 8))

@@ -7,10 +7,8 @@
 set -u
 probe=$1
 program=$2
-if ! command -v xdotool >/dev/null 2>&1; then
-  echo "xdotool is not installed: end-to-end test skipped"
-  exit 77
-fi
+. "$(dirname "$0")/common.sh"
+need_tools xdotool
 work=$(mktemp -d)
 pid=""
 keeper=""
@@ -24,21 +22,6 @@ trap cleanup EXIT
 # between the runs.
 xdotool sleep 3600 &
 keeper=$!
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# eventually COMMAND...: retries COMMAND for up to 20 s until it succeeds.
-eventually() {
-  n=0
-  until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge 400 ] && return 1
-    sleep 0.05
-  done
-}
 
 # GDK_SCALE, Xft.dpi, scale given: the scale taken, and the window read back.
 # (The thresholds and the parsing are checked in the unit tests.)
@@ -59,13 +42,6 @@ geometry() {
 }
 is_height() { geometry && [ "$HEIGHT" -eq "$1" ]; }
 visible() { xdotool search --onlyvisible --name '^Pellox$' >/dev/null 2>&1; }
-gone() { ! kill -0 "$pid" 2>/dev/null; }
-# click X Y: a left click at a device pixel of the screen.
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.1
-  xdotool click 1
-}
 for case in "2 --scale 2" "3 PELLOX_SCALE=3"; do
   set -- $case
   k=$1

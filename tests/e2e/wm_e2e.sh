@@ -14,12 +14,9 @@
 set -u
 program=$1
 wm=$2
-for tool in "$wm" xdotool xclip xprop xwininfo od; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: end-to-end test skipped"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/common.sh"
+EVENTUALLY_SECONDS=10
+need_tools "$wm" xdotool xclip xprop xwininfo od
 work=$(mktemp -d)
 pid=""
 keeper=""
@@ -35,8 +32,6 @@ trap cleanup EXIT
 HOME="$work/home"
 export HOME
 mkdir -p "$HOME"
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
 xdotool sleep 3600 &
 keeper=$!
 cp "$program" "$work/pellox"
@@ -48,16 +43,6 @@ fail() {
   [ -f "$work/out" ] && cat "$work/out"
   exit 1
 }
-# eventually COMMAND...: retries COMMAND for up to 10 s until it succeeds.
-eventually() {
-  n=0
-  until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge 200 ] && return 1
-    sleep 0.05
-  done
-}
-hex() { od -An -tx1 "$1" | tr -d ' \n'; }
 # The windows the window manager manages, bottom to top, in decimal.
 stacking() {
   for w in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# //p' | tr ',' ' '); do
@@ -79,13 +64,6 @@ front() { is_above "$1" "$main" && on_top "$1" && has_focus "$1"; }
 visible_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 # The message box: a shown window titled as the program, other than the main one.
 box() { visible_named Pellox | grep -v "^$main\$" | head -n 1; }
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-gone() { ! kill -0 "$pid" 2>/dev/null; }
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.1
-  xdotool click 1
-}
 # geometry W: X, Y, WIDTH and HEIGHT of W's client area on the screen, and
 # FL, FT: the width of the frame the window manager put at its left and top.
 geometry() {

@@ -247,3 +247,54 @@ TEST_F(ListFixture, ALongLinePaintsAsItsVisibleBeginning) {
 }
 
 }  // namespace
+
+// A repaint inside the opaque list (a scroll) paints the list alone, not the
+// window's face under it, and leaves the frame as a whole repaint would; a
+// repaint that reaches past the list, or that a windowed control above the
+// list reaches, paints everything in it.
+TEST(OpaqueList, RepaintInsideItLeavesWhatIsUnderItAlone) {
+  struct TCountingWindow : TTestWindow {
+    int Faces = 0;
+    void PaintWindow(TCanvas* Canvas) override {
+      ++Faces;
+      Canvas->Brush()->SetColor(clTeal);
+      Canvas->FillRect(Rect(0, 0, Width(), Height()));
+    }
+  };
+  TBackendScope Scope;
+  TCountingWindow Window;
+  auto* List = new TListBox(&Window);
+  List->SetParent(&Window);
+  List->SetBounds(10, 10, 150, 80);
+  for (int I = 0; I < 30; ++I) List->Items()->Add("item" + std::to_string(I));
+  Window.PaintAll();
+  ASSERT_EQ(Window.Faces, 1);
+
+  List->SetTopIndex(7);
+  Window.PaintTo(&Window.Frame, TPoint{}, List->BoundsRect());
+  EXPECT_EQ(Window.Faces, 1);
+  auto Pixels = [&Window] {
+    std::vector<TColor> P;
+    for (int Y = 0; Y < Window.Frame.Height(); ++Y)
+      for (int X = 0; X < Window.Frame.Width(); ++X) P.push_back(Window.Frame.GetPixel(X, Y));
+    return P;
+  };
+  const std::vector<TColor> Scrolled = Pixels();
+  Window.PaintAll();
+  EXPECT_TRUE(Scrolled == Pixels());
+
+  struct TCase {
+    const char* What;
+    TRect Clip;
+  };
+  auto* Above = new TListBox(&Window);
+  Above->SetParent(&Window);
+  Above->SetBounds(140, 60, 60, 60);
+  for (const TCase& Case : {TCase{"past the list", Rect(5, 20, 100, 40)},
+                            TCase{"a control above reaches", Rect(100, 50, 150, 70)}}) {
+    SCOPED_TRACE(Case.What);
+    const int Before = Window.Faces;
+    Window.PaintTo(&Window.Frame, TPoint{}, Case.Clip);
+    EXPECT_EQ(Window.Faces, Before + 1);
+  }
+}

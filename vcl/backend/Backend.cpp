@@ -36,6 +36,14 @@ void TBackend::EndWithDisplayLost(const std::string& Reason) {
 
 TBackend* Backend() { return GBackend; }
 
+TBusyPointer::TBusyPointer(int DelayMs) : FBackend(GBackend) {
+  if (FBackend) FBackend->BeginBusy(DelayMs);
+}
+
+TBusyPointer::~TBusyPointer() {
+  if (FBackend) FBackend->EndBusy();
+}
+
 std::unique_ptr<TBackend> InstallBackend(std::unique_ptr<TBackend> Value) {
   std::unique_ptr<TBackend> Old(GBackend);
   GBackend = Value.release();

@@ -122,6 +122,12 @@ public:
   // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
   // a true-colour one.
   virtual int ScreenBitsPerPixel() = 0;
+  // An operation that may keep the program from answering begins or ends
+  // (they nest): once one has run DelayMs, the desktop's busy pointer shows
+  // over the program's windows until the last one ends. A quick operation
+  // changes nothing on the screen.
+  virtual void BeginBusy(int DelayMs) { (void)DelayMs; }
+  virtual void EndBusy() {}
 
   // ---- Clipboard ----
   virtual void SetClipboardText(const std::string& Text) = 0;
@@ -177,6 +183,19 @@ protected:
 private:
   std::atomic<bool> FQuitPosted{false};
   std::atomic<bool> FDisplayLost{false};
+};
+
+// Around an operation that may take long (sorting, reading or clearing a
+// long list): the busy pointer shows if it still runs after DelayMs.
+class TBusyPointer {
+public:
+  explicit TBusyPointer(int DelayMs = 100);
+  ~TBusyPointer();
+  TBusyPointer(const TBusyPointer&) = delete;
+  TBusyPointer& operator=(const TBusyPointer&) = delete;
+
+private:
+  TBackend* FBackend;
 };
 
 // The backend in use, or nullptr before one is installed. The application

@@ -60,6 +60,8 @@ public:
   bool PlaySoundData(std::span<const std::uint8_t> Wav) override;
   void StopSound() override { FSoundPlaying = false; }
   std::uint64_t Now() override { return FNow; }
+  void BeginBusy(int DelayMs) override { FBusySpans.push_back({FBusyDepth++, DelayMs}); }
+  void EndBusy() override { --FBusyDepth; }
 
   // ---- Scripted input ----
   // Pointer events at screen coordinates. The event goes to the window that
@@ -106,6 +108,14 @@ public:
   TWindowId Captured() const { return FCapture; }
   TWindowId Focused() const { return FFocus; }
   int SoundCount() const { return FSoundCount; }
+  // Every busy span begun, with the depth it began at and its delay, and
+  // how many are still open.
+  struct TBusySpan {
+    int Depth = 0;
+    int DelayMs = 0;
+  };
+  const std::vector<TBusySpan>& BusySpans() const { return FBusySpans; }
+  int BusyDepth() const { return FBusyDepth; }
   const std::string& LastSound() const { return FLastSound; }
 
 private:
@@ -133,4 +143,6 @@ private:
   std::string FLastSound;
   int FSoundCount = 0;
   bool FSoundPlaying = false;
+  std::vector<TBusySpan> FBusySpans;
+  int FBusyDepth = 0;
 };

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "vcl/backend/SdlWindowManager.h"
 #include "vcl/backend/Sound.h"
+#include "vcl/backend/X11BusyPointer.h"
 #include "vcl/backend/X11Clipboard.h"
 #include "vcl/backend/X11Errors.h"
 
@@ -24,6 +26,12 @@ bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
 bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
 std::string XResourceText();                                // XResources.cpp
 int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
+bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local,
+                     TPoint& Screen);              // SdlDisplay.cpp
+bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow,
+                 unsigned long& Serial);           // SdlDisplay.cpp
+unsigned long SdlXWindow(SDL_Window* Window);       // SdlDisplay.cpp
+unsigned long SdlNextRequest(SDL_Window* Window);   // SdlDisplay.cpp
 
 namespace {
 
@@ -102,7 +110,9 @@ TSdlBackend::TSdlBackend(int Scale) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+  // Video alone: the timers are our own, run by the event wait, and SDL's
+  // timer subsystem would start a thread that nothing uses.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
   // The depth is read once: every control made in this run sees the same.
   FScreenBits = XScreenBitsPerPixel();
@@ -157,6 +167,24 @@ void TSdlBackend::Wake() {
   [[maybe_unused]] const ssize_t N = write(FWakeFd, &One, sizeof One);
 }
 
+void TSdlBackend::BeginBusy(int DelayMs) {
+  if (FBusyDepth++ > 0 || DisplayLost()) return;
+  if (!FBusyPointer) FBusyPointer = std::make_unique<TX11BusyPointer>();
+  std::vector<unsigned long> Windows;
+  for (const auto& [Id, W] : FWindows) Windows.push_back(SdlXWindow(W));
+  FBusyPointer->Begin(std::move(Windows), DelayMs);
+}
+
+void TSdlBackend::EndBusy() {
+  if (FBusyDepth > 0 && --FBusyDepth == 0 && FBusyPointer) FBusyPointer->End();
+}
+
+TWindowId TSdlBackend::WindowOf(unsigned long XWindow) const {
+  for (const auto& [Id, W] : FWindows)
+    if (SdlXWindow(W) == XWindow) return Id;
+  return 0;
+}
+
 SDL_Window* TSdlBackend::Find(TWindowId Window) const {
   auto It = FWindows.find(Window);
   return It == FWindows.end() ? nullptr : It->second;
@@ -180,6 +208,7 @@ void TSdlBackend::DestroyWindow(TWindowId Window) {
   FWindows.erase(Window);
   FFlags.erase(Window);
   FOwners.erase(Window);
+  FServer.erase(Window);
 }
 
 void TSdlBackend::ShowWindow(TWindowId Window) {
@@ -203,6 +232,7 @@ void TSdlBackend::ShowWindow(TWindowId Window) {
 void TSdlBackend::HideWindow(TWindowId Window) {
   if (DisplayLost()) return;
   if (SDL_Window* W = Find(Window)) SDL_HideWindow(W);
+  FServer[Window].Placed.reset();
 }
 
 void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& ClientBounds) {
@@ -212,9 +242,13 @@ void TSdlBackend::SetWindowBounds(TWindowId Window, const TRect& ClientBounds) {
   const TRect Bounds = FScale.ToDevice(ClientBounds);
   int Wd, Ht;
   SDL_GetWindowSize(W, &Wd, &Ht);
-  // Always move: SDL's cached position of a hidden or override-redirect
-  // window can differ from where the X server has it.
-  SDL_SetWindowPosition(W, Bounds.Left, Bounds.Top);
+  // Moved unless it stays where it was put (SDL's own record of a hidden or
+  // override-redirect window's place can differ from the X server's).
+  const TPoint Place = Bounds.TopLeft();
+  if (std::optional<TPoint>& Placed = FServer[Window].Placed; Placed != Place) {
+    SDL_SetWindowPosition(W, Place.X, Place.Y);
+    Placed = Place;
+  }
   const int NW = std::max(1, Bounds.Width()), NH = std::max(1, Bounds.Height());
   if (Wd != NW || Ht != NH) SDL_SetWindowSize(W, NW, NH);
 }
@@ -331,7 +365,11 @@ void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& D
   }
   if (SDL_MUSTLOCK(S)) SDL_UnlockSurface(S);
   const SDL_Rect Area{R.Left * N, R.Top * N, R.Width() * N, R.Height() * N};
+  TServerState& Server = FServer[Window];
+  if (Rect(Area.x, Area.y, Area.x + Area.w, Area.y + Area.h) == Rect(0, 0, S->w, S->h))
+    Server.WholePresent = SdlNextRequest(W);
   SDL_UpdateWindowSurfaceRects(W, &Area, 1);
+  Server.PresentedSize = Point(S->w, S->h);
 }
 
 int TSdlBackend::DisplayFd() {
@@ -388,7 +426,18 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     R.Window = WindowId;
     R.X = FScale.FromDevice(X);
     R.Y = FScale.FromDevice(Y);
-    const TPoint Global = CursorPos();
+    // The place on the screen, from the window's last X pointer event: the
+    // one the SDL event was made of, as its message comes just before it.
+    // (A button event carries SDL's last known place in the window, which
+    // is stale once the window moved under a still pointer, as in a drag.)
+    // Failing that, from the window's place.
+    TPoint Global;
+    if (FPointerRoot.Window == WindowId) {
+      Global = FScale.FromDevice(FPointerRoot.Screen);
+    } else if (SDL_Window* W = Find(WindowId)) {
+      SDL_GetWindowPosition(W, &Global.X, &Global.Y);
+      Global = FScale.FromDevice(TPoint{Global.X + X, Global.Y + Y});
+    }
     R.ScreenX = Global.X;
     R.ScreenY = Global.Y;
     R.State = ModState(SDL_GetModState()) + ButtonState(SDL_GetMouseState(nullptr, nullptr));
@@ -435,19 +484,49 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     case SDL_QUIT:
       R.Kind = TBackendEventKind::Quit;
       return R;
-    case SDL_SYSWMEVENT:
+    case SDL_SYSWMEVENT: {
       if (const std::uint32_t Time = WmUserTime(E.syswm.msg)) FUserTime = Time;
+      unsigned long XWindow = 0;
+      TPoint Local, Screen;
+      unsigned long Serial = 0;
+      if (SdlPointerEvent(E.syswm.msg, XWindow, Local, Screen)) {
+        FPointerRoot = TPointerRoot{WindowOf(XWindow), Local, Screen};
+      } else if (SdlExposure(E.syswm.msg, XWindow, Serial)) {
+        FExposure = TExposure{WindowOf(XWindow), Serial};
+      }
       return std::nullopt;
+    }
     case SDL_WINDOWEVENT:
       R.Window = E.window.windowID;
       switch (E.window.event) {
         case SDL_WINDOWEVENT_CLOSE: R.Kind = TBackendEventKind::Close; return R;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: R.Kind = TBackendEventKind::Expose; return R;
+        case SDL_WINDOWEVENT_EXPOSED: {
+          // An exposure the server made before it drew the window's last
+          // whole present (a window just mapped, then presented) is covered.
+          const std::optional<TExposure> X = std::exchange(FExposure, std::nullopt);
+          const auto It = FServer.find(R.Window);
+          if (X && X->Window == R.Window && It != FServer.end() && X->Serial < It->second.WholePresent)
+            return std::nullopt;
+          R.Kind = TBackendEventKind::Expose;
+          return R;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          // The X server keeps what a window shows when it shrinks, and a
+          // window that grows is exposed: a new size that the window had
+          // when it was last presented (the program's own resize, reported
+          // by the server after the program painted) asks for nothing.
+          const auto It = FServer.find(R.Window);
+          if (It != FServer.end() && It->second.PresentedSize == Point(E.window.data1, E.window.data2))
+            return std::nullopt;
+          R.Kind = TBackendEventKind::Expose;
+          return R;
+        }
         case SDL_WINDOWEVENT_MOVED:
           R.Kind = TBackendEventKind::Moved;
           R.X = FScale.FromDevice(E.window.data1);
           R.Y = FScale.FromDevice(E.window.data2);
+          if (auto It = FServer.find(R.Window); It != FServer.end() && It->second.Placed)
+            It->second.Placed = Point(E.window.data1, E.window.data2);
           return R;
         case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
         case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;

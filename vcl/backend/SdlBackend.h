@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "vcl/backend/Backend.h"
 #include "vcl/backend/Scale.h"
@@ -12,6 +13,7 @@ struct SDL_Window;
 class TX11Clipboard;
 class TX11ErrorRoute;
 class TSound;
+class TX11BusyPointer;
 
 class TSdlBackend : public TBackend {
 public:
@@ -41,6 +43,8 @@ public:
   int Scale() const override { return FScale.Factor(); }
   TRect WorkArea() override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
+  void BeginBusy(int DelayMs) override;
+  void EndBusy() override;
   void SetClipboardText(const std::string& Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
@@ -54,6 +58,8 @@ protected:
 
 private:
   SDL_Window* Find(TWindowId Window) const;
+  // Ours whose X window that is, or 0.
+  TWindowId WindowOf(unsigned long XWindow) const;
   void ConnectionLost(const std::string& DisplayName);
   std::optional<TBackendEvent> Translate(const void* SdlEvent);
   int DisplayFd();
@@ -65,9 +71,41 @@ private:
   std::map<TWindowId, SDL_Window*> FWindows;
   std::map<TWindowId, TWindowFlags> FFlags;
   std::map<TWindowId, TWindowId> FOwners;
+  // What each window shows on the X server, as far as this backend knows,
+  // so that requests that would change nothing are not made.
+  struct TServerState {
+    // Where the window was last put, or moved to by the desktop, while it
+    // stays put: a move to the same place is skipped (SDL's move costs
+    // several round trips). None until it is first put, and none once
+    // hidden, since the desktop may move a window it unmaps.
+    std::optional<TPoint> Placed;
+    // The surface's size at the last present (X: width, Y: height), and the
+    // request number of the last present of the whole surface: an exposure
+    // the server made before that request, and a size change to the size
+    // presented, need no new present.
+    TPoint PresentedSize;
+    unsigned long WholePresent = 0;
+  };
+  std::map<TWindowId, TServerState> FServer;
+  // The last X event of a pointer (its place in the window and on the
+  // screen), so that the SDL event made from it needs no question to the X
+  // server, and the last exposure's request number, for the SDL event made
+  // from it.
+  struct TPointerRoot {
+    TWindowId Window = 0;
+    TPoint Local, Screen;
+  } FPointerRoot;
+  struct TExposure {
+    TWindowId Window = 0;
+    unsigned long Serial = 0;
+  };
+  std::optional<TExposure> FExposure;
   std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSound> FSound;
+  // Made at the first busy operation; its thread shows the busy pointer.
+  std::unique_ptr<TX11BusyPointer> FBusyPointer;
+  int FBusyDepth = 0;
   std::string FLocalClipboard;  // when no X connection of our own could be made
   int FDisplayFd = -1;
   int FScreenBits = 0;

@@ -1,5 +1,7 @@
 // The X server behind SDL's windows, asked directly; kept apart from the rest
 // of the SDL backend because the window-manager header brings in Xlib's macros.
+#include "vcl/graphics/Types.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -53,4 +55,60 @@ int XScreenBitsPerPixel() {
   }
   XCloseDisplay(D);
   return Bits;
+}
+
+// The X window behind an SDL window, or 0.
+unsigned long SdlXWindow(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return 0;
+  return Info.info.x11.window;
+}
+
+// For an X pointer event carried by an SDL_SYSWMEVENT's message (a motion, a
+// button, the pointer entering or leaving): its window, and the pointer's
+// place in that window and on the screen, as the X server sent them.
+bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local, TPoint& Screen) {
+  const auto* M = static_cast<const SDL_SysWMmsg*>(SysWmMessage);
+  if (!M || M->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& E = M->msg.x11.event;
+  switch (E.type) {
+    case MotionNotify:
+      XWindow = E.xmotion.window;
+      Local = TPoint{E.xmotion.x, E.xmotion.y};
+      Screen = TPoint{E.xmotion.x_root, E.xmotion.y_root};
+      return true;
+    case ButtonPress:
+    case ButtonRelease:
+      XWindow = E.xbutton.window;
+      Local = TPoint{E.xbutton.x, E.xbutton.y};
+      Screen = TPoint{E.xbutton.x_root, E.xbutton.y_root};
+      return true;
+    case EnterNotify:
+    case LeaveNotify:
+      XWindow = E.xcrossing.window;
+      Local = TPoint{E.xcrossing.x, E.xcrossing.y};
+      Screen = TPoint{E.xcrossing.x_root, E.xcrossing.y_root};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// For an exposure carried by an SDL_SYSWMEVENT's message: its window, and the
+// number of the last request the server had taken when it made it.
+bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow, unsigned long& Serial) {
+  const auto* M = static_cast<const SDL_SysWMmsg*>(SysWmMessage);
+  if (!M || M->subsystem != SDL_SYSWM_X11 || M->msg.x11.event.type != Expose) return false;
+  XWindow = M->msg.x11.event.xexpose.window;
+  Serial = M->msg.x11.event.xexpose.serial;
+  return true;
+}
+
+// The number the next request on SDL's connection will take.
+unsigned long SdlNextRequest(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return 0;
+  return NextRequest(Info.info.x11.display);
 }

@@ -820,6 +820,15 @@ void TWinControl::FocusControl(TWinControl* Control) {
 
 void TWinControl::PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip) {
   if (Clip.IsEmpty()) return;
+  // A clip wholly inside an opaque child that nothing painted after it
+  // reaches (a list scrolled, an edit typed in) is that child's alone: what
+  // lies under it would only be painted over.
+  if (TWinControl* Cover = OpaqueCover(Clip)) {
+    TRect R = Clip;
+    OffsetRect(R, -Cover->Left(), -Cover->Top());
+    Cover->PaintTo(Frame, Offset(Origin, Cover->Left(), Cover->Top()), R);
+    return;
+  }
   {
     TCanvas Canvas;
     Canvas.SetTarget(Frame, Origin, Clip);
@@ -840,6 +849,20 @@ void TWinControl::PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip) {
       else
         static_cast<TGraphicControl*>(C)->PaintTo(Frame, At, R);
     }
+}
+
+TWinControl* TWinControl::OpaqueCover(const TRect& Clip) const {
+  // The last control in the paint order (windowless ones, then windowed
+  // ones, each in creation order) that the clip reaches.
+  const TControl* Last = nullptr;
+  for (int Pass = 0; Pass < 2; ++Pass)
+    for (const TControl* C : FControls)
+      if ((dynamic_cast<const TWinControl*>(C) != nullptr) == (Pass == 1) && C->Visible() &&
+          !IntersectRect(Clip, C->BoundsRect()).IsEmpty())
+        Last = C;
+  auto* W = dynamic_cast<const TWinControl*>(Last);
+  if (!W || !W->ControlStyle().Contains(csOpaque) || IntersectRect(Clip, W->BoundsRect()) != Clip) return nullptr;
+  return const_cast<TWinControl*>(W);
 }
 
 // ---- Input from the window ----

@@ -318,8 +318,12 @@ public:
   // ---- Input from the window ----
   // Paints this control and its children: the face (PaintWindow), then the
   // windowless children in creation order, then the windowed ones. Origin is
-  // the control's place in Frame; Clip is in control coordinates.
+  // the control's place in Frame; Clip is in control coordinates. A clip
+  // wholly inside an opaque windowed child (csOpaque: it paints every pixel
+  // of its bounds) that no control painted later reaches is left to it.
   void PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip);
+  // That child, or nullptr.
+  TWinControl* OpaqueCover(const TRect& Clip) const;
   // The deepest visible, enabled control at a client point (this control
   // when no child is there), and the point in its coordinates.
   TControl* FindTarget(TPoint P, TPoint& Local, bool AllowDisabled = false);

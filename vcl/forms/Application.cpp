@@ -77,8 +77,16 @@ TCustomForm* TApplication::ModalForm() const {
   return nullptr;
 }
 
-void TApplication::FinishCreateForm(TCustomForm* Form) {
+void TApplication::FinishCreateForm(TCustomForm* Form, TFormCreation When) {
   if (!FMainForm) FMainForm = Form;
+  if (When == fcWhenShown && Form != FMainForm) {
+    Form->FCreationPending = true;
+    return;
+  }
+  CompleteCreateForm(Form);
+}
+
+void TApplication::CompleteCreateForm(TCustomForm* Form) {
   // The layout resource is named after the form's class ("TFORM1").
   const std::string Resource = Upper(Form->ClassName());
   if (FindResource(Resource)) Protect([&] { Form->ReadLayout(Resource); });
@@ -122,11 +130,21 @@ void TApplication::Terminate() { FTerminated = true; }
 
 void TApplication::HandleMessage() {
   Initialize();
-  PaintForms();
-  std::optional<TBackendEvent> Event = Backend()->WaitEvent(NextTimeout());
+  // Events that wait already go first; the forms paint once none is left, so
+  // that what several events change (a resize and the exposure after it)
+  // reaches the screen as one frame.
+  std::optional<TBackendEvent> Event = Backend()->WaitEvent(0);
+  if (!Event) {
+    PaintForms();
+    if (OnIdle) {
+      // A copy: the handler may unhook itself.
+      const TNotifyEvent Idle = OnIdle;
+      Protect([&] { Idle(this); });
+    }
+    Event = Backend()->WaitEvent(NextTimeout());
+  }
   if (Event) Protect([&] { Dispatch(*Event); });
   FireTimers();
-  PaintForms();
 }
 
 void TApplication::ProcessMessages() {

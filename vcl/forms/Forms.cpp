@@ -73,7 +73,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FWidth = 320;
   FHeight = 240;
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
-  FFrame.SetSize(FWidth, FHeight);
+  // The frame takes its size when first painted (SizedFrame): a layout sets
+  // the client size in steps, and a form that is never shown needs none.
   FInvalid = ClientRect();
   if (Application) Application->AddForm(this);
 }
@@ -158,6 +159,7 @@ void TCustomForm::SetVisible(bool Value) {
     FVisible = Value;  // shown once the layout is read
     return;
   }
+  if (Value) CreationNeeded();  // a form stored as visible is shown by it
   if (Value == FVisible) return;
   if (Value) {
     FOwnerForm = ChooseOwnerForm();
@@ -168,8 +170,10 @@ void TCustomForm::SetVisible(bool Value) {
     KeepInWorkArea();
     DoShow();
     FVisible = true;
+    // The whole frame is painted, then presented once the window is on the
+    // screen.
     InvalidateRect(ClientRect());
-    PaintPass();
+    PaintInvalid();
     if (FWindow && Backend()) {
       // The whole state at every show: the desktop forgets it on hiding.
       Backend()->SetWindowOwner(FWindow, FOwnerForm ? FOwnerForm->FWindow : 0);
@@ -337,6 +341,12 @@ void TCustomForm::SetWindowEnabled(bool Value) {
 
 void TCustomForm::ReadLayout(const std::string& ResourceName) { ReadComponentRes(ResourceName, *this); }
 
+void TCustomForm::CreationNeeded() {
+  if (!FCreationPending) return;
+  FCreationPending = false;
+  if (Application) Application->CompleteCreateForm(this);
+}
+
 void TCustomForm::DoCreate() {
   FCreated = true;
   if (!OnCreate) return;
@@ -385,7 +395,6 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool Moved = ALeft != FLeft || ATop != FTop;
   if (!Sized && !Moved) return;
   if (Sized) {
-    FFrame.SetSize(AWidth, AHeight);
     FInvalid = TRect{};
     FDirty = TRect{};
   }
@@ -455,8 +464,8 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
       Close();
       break;
     case TBackendEventKind::Expose:
+      // Presented by the next paint pass, with whatever else has changed.
       FDirty = ClientRect();
-      PresentNow();
       break;
     case TBackendEventKind::Moved:
       FLeft = Event.X;
@@ -468,7 +477,6 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
     case TBackendEventKind::Restored:
       FMinimized = false;
       FDirty = ClientRect();
-      PresentNow();
       break;
     case TBackendEventKind::FocusIn:
       SetActive(true);
@@ -529,11 +537,20 @@ void TCustomForm::InvalidateRect(const TRect& R) {
 
 void TCustomForm::PresentRect(const TRect& R) { FDirty = UnionRect(FDirty, IntersectRect(R, ClientRect())); }
 
-void TCustomForm::UpdateWindow() { PaintPass(); }
+// A hidden form keeps what is invalid for the paint that comes with its
+// showing: a control repainted while a layout is read paints nothing yet.
+void TCustomForm::UpdateWindow() {
+  if (FVisible) PaintPass();
+}
 
 TBitmap* TCustomForm::WindowFrame(TPoint& Origin) {
   Origin = TPoint{};
-  return &FFrame;
+  return &SizedFrame();
+}
+
+TBitmap& TCustomForm::SizedFrame() {
+  if (FFrame.Width() != FWidth || FFrame.Height() != FHeight) FFrame.SetSize(FWidth, FHeight);
+  return FFrame;
 }
 
 void TCustomForm::PaintWindow(TCanvas* Canvas) {
@@ -542,26 +559,30 @@ void TCustomForm::PaintWindow(TCanvas* Canvas) {
 }
 
 void TCustomForm::PaintPass() {
-  if (FPainting) return;
-  if (!FInvalid.IsEmpty()) {
-    const TRect R = FInvalid;
-    FInvalid = TRect{};
-    TTemporaryChange Painting(FPainting, true);
-    auto Paint = [&] { PaintTo(&FFrame, TPoint{}, R); };
-    if (Application)
-      Application->Protect(Paint);
-    else
-      Paint();
-    FDirty = UnionRect(FDirty, R);
-  }
+  if (FPainting) return;  // asked again from within the paint: it goes on
+  CreationNeeded();
+  PaintInvalid();
   PresentNow();
+}
+
+void TCustomForm::PaintInvalid() {
+  if (FPainting || FInvalid.IsEmpty()) return;
+  const TRect R = FInvalid;
+  FInvalid = TRect{};
+  TTemporaryChange Painting(FPainting, true);
+  auto Paint = [&] { PaintTo(&SizedFrame(), TPoint{}, R); };
+  if (Application)
+    Application->Protect(Paint);
+  else
+    Paint();
+  FDirty = UnionRect(FDirty, R);
 }
 
 void TCustomForm::PresentNow() {
   if (FDirty.IsEmpty() || !FWindow || !FVisible || !Backend()) return;
   const TRect R = FDirty;
   FDirty = TRect{};
-  Backend()->Present(FWindow, FFrame, R);
+  Backend()->Present(FWindow, SizedFrame(), R);
 }
 
 // ---- TForm ----

@@ -33,6 +33,10 @@ using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
                        mrNo = 7;
 
+// When TApplication::CreateForm reads a form's layout and raises its
+// OnCreate: at once, or when the form is first shown or painted.
+enum TFormCreation { fcNow, fcWhenShown };
+
 // The window kind that hint windows and popup menus ask for.
 enum TWindowKind { wkNormal, wkTooltip, wkPopup };
 
@@ -94,10 +98,13 @@ public:
   // while the derived form is whole (the application does).
   void DoCreate();
   void DoDestroy();
+  // Reads the layout and raises OnCreate now if CreateForm left them for the
+  // form's first showing (fcWhenShown); showing or painting the form calls it.
+  void CreationNeeded();
 
   // ---- Painting ----
   // The off-screen frame the controls are painted into (client-sized).
-  TBitmap* Frame() { return &FFrame; }
+  TBitmap* Frame() { return &SizedFrame(); }
   // Paints the invalid part of the frame and presents what changed.
   void PaintPass();
   // The part waiting for the next paint pass (empty when none).
@@ -143,6 +150,10 @@ private:
   void CreateWindowNow();
   void DestroyWindowNow();
   void PresentNow();
+  // Paints the invalid part of the frame, without presenting it.
+  void PaintInvalid();
+  // The frame, sized to the client area.
+  TBitmap& SizedFrame();
   void SelectFirst();
   void SetActive(bool Value);
   void ShowPopupMenu(TPoint P);
@@ -161,6 +172,7 @@ private:
   TModalResult FModalResult = mrNone;
   bool FModal = false;
   bool FCreated = false;    // OnCreate ran
+  bool FCreationPending = false;  // CreateForm left the layout and OnCreate for the first show
   bool FDestroyed = false;  // OnDestroy ran
   bool FPlaced = false;     // Position applied at the first show
   TCustomForm* FOwnerForm = nullptr;
@@ -202,12 +214,15 @@ public:
 
   // Makes a form of class T owned by the application. Ref is set before the
   // form's layout is read and its OnCreate runs, so that handlers can reach
-  // the form through it. The first form made is the main form.
+  // the form through it. The first form made is the main form. With
+  // fcWhenShown the layout and OnCreate wait until the form is first shown
+  // (or painted), for a form that nothing reaches into before that; the
+  // main form is always made at once.
   template <class T>
-  void CreateForm(T*& Ref) {
+  void CreateForm(T*& Ref, TFormCreation When = fcNow) {
     T* Form = new T(this);
     Ref = Form;
-    FinishCreateForm(Form);
+    FinishCreateForm(Form, When);
   }
   TCustomForm* MainForm() const { return FMainForm; }
 
@@ -217,7 +232,8 @@ public:
   void Run();
   // Handles every pending event (input, timers, paints) and returns.
   void ProcessMessages();
-  // Waits for one event (sleeping until a timer is due) and handles it.
+  // Handles one event, waiting for it (sleeping until a timer is due) when
+  // none is waiting; the forms are painted before such a wait.
   void HandleMessage();
   // Ends Run's loop after the current event.
   void Terminate();
@@ -253,6 +269,9 @@ public:
   // follows the pointer through it).
   using TEventHook = std::function<void(const TBackendEvent& Event)>;
   void SetEventHook(TEventHook Hook) { FEventHook = std::move(Hook); }
+  // Raised each time the message loop has handled every waiting event,
+  // painted and presented every form, and is about to wait for the next one.
+  TNotifyEvent OnIdle;
 
   // The forms, in creation order (created by CreateForm or by code).
   const std::vector<TCustomForm*>& Forms() const { return FForms; }
@@ -263,7 +282,10 @@ public:
 
 private:
   friend class TCustomForm;
-  void FinishCreateForm(TCustomForm* Form);
+  void FinishCreateForm(TCustomForm* Form, TFormCreation When);
+  // Reads the form's layout resource, raises OnCreate and shows a form
+  // stored as visible.
+  void CompleteCreateForm(TCustomForm* Form);
   void DisplayLost();
   void Dispatch(const TBackendEvent& Event);
   void FireTimers();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "vcl/core/Classes.h"
@@ -286,6 +287,23 @@ const TGlyphImage& TFontFace::Glyph(char32_t C) {
 }
 
 TFontFace& FontFace(const TFont& Font) { return TFontEngine::Instance().FaceFor(Font); }
+
+struct TFontEngineStart::TImpl {
+  std::thread Thread;
+};
+
+TFontEngineStart::TFontEngineStart()
+    : FImpl(std::make_unique<TImpl>(TImpl{std::thread([] {
+        // The engine is a function-local static: a use of a font on another
+        // thread meanwhile waits for its construction to end. A failure here
+        // leaves it unmade, and that first use tries again and reports it.
+        try {
+          TFontEngine::Instance();
+        } catch (const std::exception&) {
+        }
+      })})) {}
+
+TFontEngineStart::~TFontEngineStart() { FImpl->Thread.join(); }
 
 std::string MatchFontFile(const std::string& Family, bool Bold, bool Italic) {
   return TFontEngine::Instance().Match(Family, Bold, Italic).File;

@@ -85,6 +85,23 @@ private:
 const TIdentMap& CharsetIdents();
 const TIdentMap& FontStyleIdents();
 
+// Starts the font engine (FreeType, and fontconfig reading its configuration
+// and font lists, the longest part) on a thread of its own, so that a
+// program's start can do other work meanwhile, such as connecting to the
+// display; the first use of a font waits for it. The thread is joined when
+// the object goes.
+class TFontEngineStart {
+public:
+  TFontEngineStart();
+  ~TFontEngineStart();
+  TFontEngineStart(const TFontEngineStart&) = delete;
+  TFontEngineStart& operator=(const TFontEngineStart&) = delete;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
 // ---- Pens and brushes ----
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };

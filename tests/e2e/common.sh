@@ -1,0 +1,56 @@
+# Shared by the end-to-end scripts (sourced, not run): the checks they make
+# of the X server and of the program they started. A script sets `work` (its
+# temporary directory) and `pid` (the program it started) before using the
+# functions that name them.
+
+# need_tools TOOL...: skips the test (status 77) unless every TOOL is here.
+need_tools() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$tool is not installed: end-to-end test skipped"
+      exit 77
+    fi
+  done
+}
+
+# SDL's and Xlib's own allocations at exit are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
+
+# fail MESSAGE: the test fails, with what the program wrote.
+fail() {
+  echo "FAIL: $*"
+  [ -n "${work:-}" ] && [ -f "$work/out" ] && cat "$work/out"
+  exit 1
+}
+# eventually COMMAND...: retries COMMAND every 0.05 s until it succeeds, for
+# up to EVENTUALLY_SECONDS (20 unless the script sets it).
+eventually() {
+  n=0
+  until "$@"; do
+    n=$((n + 1))
+    [ "$n" -ge $((${EVENTUALLY_SECONDS:-20} * 20)) ] && return 1
+    sleep 0.05
+  done
+}
+hex() { od -An -tx1 "$1" | tr -d ' \n'; }
+# visible NAME: a window titled NAME is shown.
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+running() { kill -0 "$pid" 2>/dev/null; }
+gone() { ! running; }
+# click X Y [COUNT]: COUNT left clicks (one by default) at a pixel of the
+# screen, the pointer moved there first.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool click --repeat "${3:-1}" --delay 100 1
+}
+# ended STATUS: the program ends by itself, with STATUS.
+ended() {
+  eventually gone || fail "the program did not end"
+  wait "$pid"
+  status=$?
+  pid=""
+  [ "$status" -eq "$1" ] || fail "the program ended with status $status, not $1"
+}
