@@ -115,7 +115,7 @@ std::size_t ReadClipsFrom(const std::function<std::size_t(char* To, std::size_t 
 // that tests can make any one of them fail. Each behaves as its POSIX
 // namesake and sets errno on failure.
 class TFileOps {
- public:
+public:
   virtual ~TFileOps() = default;
   virtual int MakeTemp(char* Template);  // mkstemp
   virtual ssize_t Write(int Fd, const void* Data, std::size_t Size);

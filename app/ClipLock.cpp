@@ -14,7 +14,7 @@
 namespace {
 
 flock WholeFile(short Type) {
-  flock Lock {};
+  flock Lock{};
   Lock.l_type = Type;
   Lock.l_whence = SEEK_SET;
   Lock.l_start = 0;
@@ -77,6 +77,5 @@ void RemoveStaleTemporaries(const TClipPlace& Place) {
       RemoveStaleTemporaries(Target.substr(0, Slash + 1), Target.substr(Slash + 1));
     }
   }
-  if (!Place.StateDirectory.empty())
-    RemoveStaleTemporaries(Place.StateDirectory, "session-" + ClipKey(Place) + ".Man");
+  if (!Place.StateDirectory.empty()) RemoveStaleTemporaries(Place.StateDirectory, "session-" + ClipKey(Place) + ".Man");
 }

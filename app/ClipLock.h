@@ -14,7 +14,7 @@
 #include "app/ClipPaths.h"
 
 class TClipLock {
- public:
+public:
   enum TState {
     lsHeld,         // this process holds the lock
     lsBusy,         // another process holds it (Holder)
@@ -31,7 +31,7 @@ class TClipLock {
   // not say).
   pid_t Holder() const { return FHolder; }
 
- private:
+private:
   int FFd = -1;
   TState FState = lsUnsupported;
   pid_t FHolder = 0;

@@ -98,8 +98,7 @@ std::string StateDirectory(const TEnvironment& Environment) {
 }
 
 bool MakeDirectories(const std::string& Directory) {
-  for (std::size_t Slash = Directory.find('/', 1); Slash != std::string::npos;
-       Slash = Directory.find('/', Slash + 1)) {
+  for (std::size_t Slash = Directory.find('/', 1); Slash != std::string::npos; Slash = Directory.find('/', Slash + 1)) {
     const std::string Part = Directory.substr(0, Slash);
     if (mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
@@ -127,7 +126,7 @@ std::string ClipKey(const TClipPlace& Place) {
 }
 
 std::string FileTimeStamp(std::time_t Time) {
-  std::tm Local {};
+  std::tm Local{};
   localtime_r(&Time, &Local);
   char Text[32];
   std::strftime(Text, sizeof Text, "%Y-%m-%d-%H%M%S", &Local);
@@ -137,7 +136,6 @@ std::string FileTimeStamp(std::time_t Time) {
 std::string FreeName(const std::string& Directory, const std::string& Stem, const std::string& Extension) {
   std::string Name = Stem + Extension;
   struct stat Info {};
-  for (int N = 2; lstat((Directory + Name).c_str(), &Info) == 0; ++N)
-    Name = Stem + "-" + std::to_string(N) + Extension;
+  for (int N = 2; lstat((Directory + Name).c_str(), &Info) == 0; ++N) Name = Stem + "-" + std::to_string(N) + Extension;
   return Name;
 }

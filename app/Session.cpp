@@ -16,7 +16,8 @@ std::string SessionPath(const TClipPlace& Place) {
 }
 
 bool IsUnfinishedSession(const std::string& SessionPath, const std::string& ClipPath) {
-  struct stat Session {}, Clips{};
+  struct stat Session {
+  }, Clips{};
   if (SessionPath.empty() || lstat(SessionPath.c_str(), &Session) != 0 || !S_ISREG(Session.st_mode)) return false;
   if (stat(ClipPath.c_str(), &Clips) != 0) return true;
   const timespec& S = Session.st_mtim;
@@ -31,8 +32,7 @@ std::string SetSessionAside(const std::string& SessionPath) {
   // A second name first and the old one dropped after: an existing file of
   // the new name is never replaced.
   for (int Try = 0; Try < 100; ++Try) {
-    const std::string Aside =
-        Directory + FreeName(Directory, "session-" + FileTimeStamp(Info.st_mtim.tv_sec), ".Man");
+    const std::string Aside = Directory + FreeName(Directory, "session-" + FileTimeStamp(Info.st_mtim.tv_sec), ".Man");
     if (link(SessionPath.c_str(), Aside.c_str()) == 0) {
       unlink(SessionPath.c_str());
       return Aside;
@@ -115,8 +115,7 @@ void TSessionWriter::Loop() {
 
 // ---- TSessionKeeper ----
 
-TSessionKeeper::TSessionKeeper(TComponent* AOwner, const std::string& Path,
-                               std::function<void(std::string&)> Snapshot)
+TSessionKeeper::TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<void(std::string&)> Snapshot)
     : TComponent(AOwner), FPath(Path), FSnapshot(std::move(Snapshot)), FWriter(Path) {
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);

@@ -41,7 +41,7 @@ std::string SetSessionAside(const std::string& SessionPath);
 
 // Writes session files on a thread of its own.
 class TSessionWriter {
- public:
+public:
   explicit TSessionWriter(std::string Path);
   ~TSessionWriter();
   TSessionWriter(const TSessionWriter&) = delete;
@@ -59,7 +59,7 @@ class TSessionWriter {
   // Waits until every snapshot posted is written (tests, benchmarks).
   void Flush();
 
- private:
+private:
   void Loop();
   const std::string FPath;
   std::mutex FMutex;
@@ -73,7 +73,7 @@ class TSessionWriter {
 
 // Takes the snapshots of a list on the user-interface thread.
 class TSessionKeeper : public TComponent {
- public:
+public:
   // Snapshot puts the list's contents in the clip file's format into its
   // argument, replacing what it holds.
   TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<void(std::string&)> Snapshot);
@@ -92,7 +92,7 @@ class TSessionKeeper : public TComponent {
   // The shortest time between two snapshots, in milliseconds.
   static constexpr unsigned Period = 1000;
 
- private:
+private:
   void Take();
   const std::string FPath;
   std::function<void(std::string&)> FSnapshot;

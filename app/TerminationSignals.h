@@ -14,7 +14,7 @@
 #include <thread>
 
 class TTerminationSignals {
- public:
+public:
   // Blocks the signals in the calling thread and in every thread it starts
   // later. Make it first thing in main, before any thread exists, or a
   // thread that does not block them may still be killed by one.
@@ -29,7 +29,7 @@ class TTerminationSignals {
   // once per signal taken.
   void Start(std::function<void(int Signal)> OnSignal);
 
- private:
+private:
   sigset_t FSignals;
   std::thread FThread;
   std::function<void(int)> FOnSignal;

@@ -72,8 +72,7 @@ bool TForm1::ReadClips(const std::string& Path) {
   // goes from the piece of the file in memory straight into an item store,
   // which then replaces the list's items at once.
   TListItemStore Clips;
-  const std::size_t Dropped =
-      ClipFile::ReadClips(Path, [&Clips](std::string_view Clip) { Clips.Append(Clip); });
+  const std::size_t Dropped = ClipFile::ReadClips(Path, [&Clips](std::string_view Clip) { Clips.Append(Clip); });
   List->Items()->Replace(std::move(Clips));
   // A NUL byte ends the text: whatever follows it was not taken in.
   return Dropped == 0;
@@ -129,8 +128,8 @@ void TForm1::OfferUnfinishedSession() {
     SetSessionAside(Session);
     return;
   }
-  const std::string Question = "Pellox did not end properly last time. Restore the " + std::to_string(Count) +
-                               " clips it had then?";
+  const std::string Question =
+      "Pellox did not end properly last time. Restore the " + std::to_string(Count) + " clips it had then?";
   bool Whole = false;
   if (MessageDlg(Question, {mbYes, mbNo}) == mrYes) Application->Protect([&] { Whole = ReadClips(Session); });
   // Declined, or not all taken in: kept under a dated name, never offered

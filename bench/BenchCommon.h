@@ -60,7 +60,8 @@ inline TTime Median(int Runs, const std::function<void()>& Prepare, const std::f
   return {Cpu[Cpu.size() / 2], Wall[Wall.size() / 2]};
 }
 inline TTime Median(int Runs, const std::function<void()>& Fn) {
-  return Median(Runs, [] {}, Fn);
+  return Median(
+      Runs, [] {}, Fn);
 }
 
 // The mean time of one of Reps calls of Fn (for operations far below a
@@ -101,10 +102,9 @@ inline void BudgetRow(const std::string& Measure, const TTime& Pellox, double Bu
               Pellox.Cpu / BudgetMs);
 }
 
-inline void MemoryRow(const std::string& Measure, double PelloxMb, const std::string& BaselineName,
-                      double BaselineMb) {
-  std::printf("| %s | %.1f MB | %s: %.1f MB | %.2f |\n", Measure.c_str(), PelloxMb, BaselineName.c_str(),
-              BaselineMb, PelloxMb / BaselineMb);
+inline void MemoryRow(const std::string& Measure, double PelloxMb, const std::string& BaselineName, double BaselineMb) {
+  std::printf("| %s | %.1f MB | %s: %.1f MB | %.2f |\n", Measure.c_str(), PelloxMb, BaselineName.c_str(), BaselineMb,
+              PelloxMb / BaselineMb);
 }
 
 // ---- A realistic clip file ----
@@ -114,15 +114,15 @@ inline void MemoryRow(const std::string& Measure, double PelloxMb, const std::st
 // CJK text, in mixed letter case. Each line ends with CR LF.
 inline std::string RealisticClips(std::size_t Count, unsigned Seed = 20261215) {
   static const char* const Ascii[] = {
-      "the",     "quick",   "brown",   "fox",     "meeting", "notes",   "invoice", "server", "deploy",  "config",
-      "Monday",  "Friday",  "project", "budget",  "London",  "Berlin",  "report",  "draft",  "final",   "review",
-      "password", "reset",  "please",  "call",    "back",    "order",   "number",  "ticket", "status",  "update",
-      "git",     "commit",  "push",    "origin",  "main",    "docker",  "run",     "sudo",   "apt",     "install",
-      "Thanks",  "Regards", "Hello",   "team",    "release", "version", "build",   "test",   "address", "street"};
+      "the",      "quick",   "brown",   "fox",    "meeting", "notes",   "invoice", "server", "deploy",  "config",
+      "Monday",   "Friday",  "project", "budget", "London",  "Berlin",  "report",  "draft",  "final",   "review",
+      "password", "reset",   "please",  "call",   "back",    "order",   "number",  "ticket", "status",  "update",
+      "git",      "commit",  "push",    "origin", "main",    "docker",  "run",     "sudo",   "apt",     "install",
+      "Thanks",   "Regards", "Hello",   "team",   "release", "version", "build",   "test",   "address", "street"};
   static const char* const Wide[] = {
-      "Ärger",   "Ölfass",  "äpfel",   "öde",     "Straße",  "Müller",  "Zürich",  "Köln",     "café",  "résumé",
-      "élève",   "Éclair",  "naïve",   "garçon",  "señor",   "mañana",  "Ångström", "smörgås", "Øresund", "Łódź",
-      "Dvořák",  "čeština", "chata",   "Αθήνα",   "λόγος",   "Москва",  "привет",  "東京",     "日本語", "中文"};
+      "Ärger",  "Ölfass",  "äpfel", "öde",    "Straße", "Müller", "Zürich",   "Köln",    "café",    "résumé",
+      "élève",  "Éclair",  "naïve", "garçon", "señor",  "mañana", "Ångström", "smörgås", "Øresund", "Łódź",
+      "Dvořák", "čeština", "chata", "Αθήνα",  "λόγος",  "Москва", "привет",   "東京",    "日本語",  "中文"};
   static const char* const Tlds[] = {"com", "org", "net", "de", "io"};
   std::mt19937 Random(Seed);
   auto Pick = [&Random](auto& Table) -> std::string {

@@ -21,12 +21,12 @@ namespace {
 std::vector<std::string> ReadingRule(std::string_view Text) {
   std::vector<std::string> Clips;
   std::string Line;
-  bool InLine = false;     // bytes seen since the last line end
-  bool AfterCr = false;    // the previous byte was a CR
+  bool InLine = false;   // bytes seen since the last line end
+  bool AfterCr = false;  // the previous byte was a CR
   for (const char C : Text) {
     if (C == '\0') break;
     if (C == '\n' && AfterCr) {
-      AfterCr = false;     // the LF of a CR LF
+      AfterCr = false;  // the LF of a CR LF
       continue;
     }
     AfterCr = C == '\r';

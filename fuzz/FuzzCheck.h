@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(Condition)                                                          \
-  do {                                                                                 \
-    if (!(Condition)) {                                                                \
+#define FUZZ_CHECK(Condition)                                                            \
+  do {                                                                                   \
+    if (!(Condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition); \
-      std::abort();                                                                    \
-    }                                                                                  \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (false)

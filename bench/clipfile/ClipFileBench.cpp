@@ -51,9 +51,7 @@ std::string MakeTempDir(const char* Name) {
   return Template + "/";
 }
 
-void WriteFile(const std::string& Path, const std::string& Bytes) {
-  std::ofstream(Path, std::ios::binary) << Bytes;
-}
+void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
 
 std::string ReadFile(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -88,7 +86,8 @@ int FileFigures() {
   std::printf("clip file: %zu clips, %zu bytes; sorting in the locale %s\n", Count, Contents.size(), Locale.c_str());
 
   std::vector<std::string> Lines;
-  const TTime BaseRead = bench::Median(Runs, [&] { Lines.clear(); }, [&] { Lines = bench::PlainReadSplit(Path); });
+  const TTime BaseRead = bench::Median(
+      Runs, [&] { Lines.clear(); }, [&] { Lines = bench::PlainReadSplit(Path); });
   const TTime BaseWrite = bench::Median(Runs, [&] { bench::PlainJoinWrite(Dir + "plain.txt", Lines); });
   fs::remove(Dir + "plain.txt");
   std::vector<std::string> Unsorted;
@@ -109,8 +108,8 @@ int FileFigures() {
     std::fprintf(stderr, "read %d clips, not %zu\n", Form1->List->Items()->Count(), Count);
     return 1;
   }
-  const TTime Restore = bench::Median(Runs, [] { Form1->HemisphereButton7Click(nullptr); },
-                                      [] { Form1->RestClick(nullptr); });
+  const TTime Restore = bench::Median(
+      Runs, [] { Form1->HemisphereButton7Click(nullptr); }, [] { Form1->RestClick(nullptr); });
   TForm1::SaveOnDestroy = true;
   const TTime Save = bench::Median(Runs, [] { Form1->FormDestroy(nullptr); });
   TForm1::SaveOnDestroy = false;
@@ -176,7 +175,8 @@ int FileFigures() {
   const TTime Copy = bench::Median(Runs, [&] { Form1->ListDblClick(nullptr); });
   const bool Copied = Backend()->ClipboardText().size() == LongLine;
   std::string Plain;
-  const TTime PlainCopy = bench::Median(Runs, [&] { Plain.clear(); }, [&] { Plain = Long; });
+  const TTime PlainCopy = bench::Median(
+      Runs, [&] { Plain.clear(); }, [&] { Plain = Long; });
   EndProgram();
 
   // The session snapshot: what removing a clip costs the user-interface
@@ -185,7 +185,8 @@ int FileFigures() {
   WriteFile(Path, Contents);
   StartProgram(Dir, Dir + "state/");
   auto* Headless = static_cast<THeadlessBackend*>(Backend());
-  const TTime Remove = bench::Median(Runs, [] { Form1->ZClick(nullptr); }, [] { Form1->ZClick(nullptr); });
+  const TTime Remove = bench::Median(
+      Runs, [] { Form1->ZClick(nullptr); }, [] { Form1->ZClick(nullptr); });
   const TTime RemoveSnapshot = bench::Median(
       Runs,
       [&] {
@@ -208,8 +209,8 @@ int FileFigures() {
 
   bench::Header("clip file and list at 1,000,000 clips (headless)");
   bench::Row("start: windows made, clip file read, first paint", Start, "read + split", BaseRead);
-  bench::Row("the same, less a start without the file", {Start.Cpu - Bare.Cpu, Start.Wall - Bare.Wall},
-             "read + split", BaseRead);
+  bench::Row("the same, less a start without the file", {Start.Cpu - Bare.Cpu, Start.Wall - Bare.Wall}, "read + split",
+             BaseRead);
   bench::Row("Restore (read the file into the list)", Restore, "read + split", BaseRead);
   bench::Row("save at the end", Save, "join + write + fsync", BaseWrite);
   bench::Row("Sort on (" + Locale + ")", SortOn, "std::sort, ASCII no case", BaseSort);
@@ -318,8 +319,7 @@ bool TimeStarts(const std::string& Exe, int Runs, const TScreenWatch& Watch, con
     waitpid(Child, nullptr, 0);
     close(Pipe[0]);
     if (!Shown) {
-      std::fprintf(stderr, "clipfile_bench: the main window did not show its first frame; it said: %s\n",
-                   Said.c_str());
+      std::fprintf(stderr, "clipfile_bench: the main window did not show its first frame; it said: %s\n", Said.c_str());
       return false;
     }
     while (Watch.Shows(Left, Top, Points)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -349,7 +349,9 @@ bool TimeReadSplit(const std::string& Self, const std::string& File, int Runs, T
     rusage Usage{};
     if (wait4(Child, &Status, 0, &Usage) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return false;
     Wall.push_back(bench::WallNow() - Began);
-    auto Ms = [](const timeval& T) { return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_usec) / 1e3; };
+    auto Ms = [](const timeval& T) {
+      return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_usec) / 1e3;
+    };
     Cpu.push_back(Ms(Usage.ru_utime) + Ms(Usage.ru_stime));
   }
   std::sort(Cpu.begin(), Cpu.end());
@@ -388,8 +390,7 @@ int StartupFigures(const std::string& Self, const std::string& Program) {
   bench::Row("the same, less the start without clip file",
              {Full.Time.Cpu - Empty.Time.Cpu, Full.Time.Wall - Empty.Time.Wall}, "read + split", BaseRead);
   bench::MemoryRow("resident memory at the first frame, no clip file", Empty.RssMb, "30 MB", 30);
-  bench::MemoryRow("resident memory at the first frame, 1,000,000 clips", Full.RssMb, "file size + 30 MB",
-                   FileMb + 30);
+  bench::MemoryRow("resident memory at the first frame, 1,000,000 clips", Full.RssMb, "file size + 30 MB", FileMb + 30);
   bench::MemoryRow("peak resident memory up to it, 1,000,000 clips", Full.PeakMb, "file size + 30 MB", FileMb + 30);
   return 0;
 }

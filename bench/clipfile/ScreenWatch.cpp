@@ -7,23 +7,15 @@ struct TScreenWatch::TImpl {
   Display* D = nullptr;
 };
 
-TScreenWatch::TScreenWatch() : FImpl(std::make_unique<TImpl>()) {
-  FImpl->D = XOpenDisplay(nullptr);
-}
+TScreenWatch::TScreenWatch() : FImpl(std::make_unique<TImpl>()) { FImpl->D = XOpenDisplay(nullptr); }
 
 TScreenWatch::~TScreenWatch() {
   if (FImpl->D) XCloseDisplay(FImpl->D);
 }
 
-bool TScreenWatch::Valid() const {
-  return FImpl->D != nullptr;
-}
-int TScreenWatch::Width() const {
-  return DisplayWidth(FImpl->D, DefaultScreen(FImpl->D));
-}
-int TScreenWatch::Height() const {
-  return DisplayHeight(FImpl->D, DefaultScreen(FImpl->D));
-}
+bool TScreenWatch::Valid() const { return FImpl->D != nullptr; }
+int TScreenWatch::Width() const { return DisplayWidth(FImpl->D, DefaultScreen(FImpl->D)); }
+int TScreenWatch::Height() const { return DisplayHeight(FImpl->D, DefaultScreen(FImpl->D)); }
 
 bool TScreenWatch::Shows(int Left, int Top, const std::vector<TScreenPoint>& Points) const {
   for (const TScreenPoint& P : Points) {

@@ -11,7 +11,7 @@ struct TScreenPoint {
 };
 
 class TScreenWatch {
- public:
+public:
   // Opens the display named by DISPLAY; Valid() tells whether it could.
   TScreenWatch();
   ~TScreenWatch();
@@ -21,7 +21,7 @@ class TScreenWatch {
   // Whether every point, offset by Left and Top, shows its pixel.
   bool Shows(int Left, int Top, const std::vector<TScreenPoint>& Points) const;
 
- private:
+private:
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

@@ -89,9 +89,8 @@ int main() {
   }
   for (bool Ellipse : {false, true}) {
     const double Ms = Time(3, [&] { StepByStep(Canvas, All, Colors, 4, 1, Ellipse); });
-    std::printf("%-34s %8.3f ms  %5.2f x plain\n", Ellipse ? "ellipses step by step, LineSize 1" :
-                                                             "rectangles step by step, LineSize 1",
-                Ms, Ms / Plain);
+    std::printf("%-34s %8.3f ms  %5.2f x plain\n",
+                Ellipse ? "ellipses step by step, LineSize 1" : "rectangles step by step, LineSize 1", Ms, Ms / Plain);
   }
   return 0;
 }

@@ -63,12 +63,13 @@ int main(int argc, char** argv) {
   InstallBackend(std::make_unique<THeadlessBackend>());
 
   std::vector<std::string> Plain;
-  const TTime VectorFill = bench::Median(Runs, [&] { std::vector<std::string>().swap(Plain); }, [&] {
-    for (const std::string& S : Source) Plain.push_back(S);
-  });
-  const TTime PlainSort = bench::Median(Runs, [&] { Plain = Source; }, [&] {
-    std::sort(Plain.begin(), Plain.end(), bench::LessAsciiNoCase);
-  });
+  const TTime VectorFill = bench::Median(
+      Runs, [&] { std::vector<std::string>().swap(Plain); },
+      [&] {
+        for (const std::string& S : Source) Plain.push_back(S);
+      });
+  const TTime PlainSort = bench::Median(
+      Runs, [&] { Plain = Source; }, [&] { std::sort(Plain.begin(), Plain.end(), bench::LessAsciiNoCase); });
   std::vector<std::string>().swap(Plain);
 
   TBenchWindow Window;
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
   List->SetMultiSelect(true);
   List->SetFocus();
 
-  const TTime FillTime = bench::Median(Runs, [&] { List->Items()->Clear(); }, [&] { Fill(List, Source); });
+  const TTime FillTime = bench::Median(
+      Runs, [&] { List->Items()->Clear(); }, [&] { Fill(List, Source); });
   auto Unsorted = [&] {
     List->SetSorted(false);
     Fill(List, Source);
@@ -158,7 +160,8 @@ int main(int argc, char** argv) {
   });
   const bool Copied = Backend()->ClipboardText() == Long;
   std::string Bytes;
-  const TTime PlainCopy = bench::Median(Runs, [&] { Bytes.clear(); }, [&] { Bytes = Long; });
+  const TTime PlainCopy = bench::Median(
+      Runs, [&] { Bytes.clear(); }, [&] { Bytes = Long; });
 
   bench::Header(("list box of " + std::to_string(N) + " items").c_str());
   bench::Row("add all items", FillTime, "vector<string> fill", VectorFill);

@@ -95,8 +95,7 @@ void TBI_basebutton::SetGlyph(const TBitmap* Value) {
     FTransparentColor = Value->TransparentColor();
     // A strip whose width is not a whole number of square images keeps the
     // previous count.
-    if (Value->Width() % Value->Height() == 0)
-      FNumGlyphs = static_cast<std::uint8_t>(Value->Width() / Value->Height());
+    if (Value->Width() % Value->Height() == 0) FNumGlyphs = static_cast<std::uint8_t>(Value->Width() / Value->Height());
     FGlyphWidth = FNumGlyphs > 0 ? FGlyph->Width() / FNumGlyphs : FGlyph->Width();
   } else {
     FGlyphWidth = 0;
@@ -427,8 +426,7 @@ void TBI_GradientButton::PaintBackground(TBitmap* Face) {
 
 // ---- TBI_PlasmaButton ----
 
-TBI_PlasmaButton::TBI_PlasmaButton(TComponent* AOwner)
-    : TBI_basebutton(AOwner), FPlasma(std::make_unique<TBitmap>()) {
+TBI_PlasmaButton::TBI_PlasmaButton(TComponent* AOwner) : TBI_basebutton(AOwner), FPlasma(std::make_unique<TBitmap>()) {
   MakePlasma();
 }
 

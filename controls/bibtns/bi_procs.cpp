@@ -74,9 +74,8 @@ void DrawBitmapRect(TCanvas* Canvas, int X, int Y, int W, int H, const TRect& Sr
                     TColor TransparentColor) {
   TBitmap Temp;
   if (TransparentColor == clNone) {
-    const TRect PartRect = RectWidth(SrcRect) != 0 && RectHeight(SrcRect) != 0
-                               ? SrcRect
-                               : Rect(0, 0, Bitmap->Width(), Bitmap->Height());
+    const TRect PartRect =
+        RectWidth(SrcRect) != 0 && RectHeight(SrcRect) != 0 ? SrcRect : Rect(0, 0, Bitmap->Width(), Bitmap->Height());
     Temp.SetSize(RectWidth(PartRect), RectHeight(PartRect));
     Temp.Canvas()->CopyRect(Rect(0, 0, Temp.Width(), Temp.Height()), Bitmap->Canvas(), PartRect);
     if (W != 0 && H != 0)

@@ -8,10 +8,17 @@
 #include "vcl/core/Resources.h"
 
 const TIdentMap& Clr95ButtonStyleIdents() {
-  static const TIdentMap Map{{bsWin31, "bsWin31"},           {bsNew, "bsNew"},       {bsEllipse, "bsEllipse"},
-                             {bsTab, "bsTab"},               {bsIE4, "bsIE4"},       {bsSideDownTab, "bsSideDownTab"},
-                             {bsGlass, "bsGlass"},           {bsFlat, "bsFlat"},     {bsOwnerDraw, "bsOwnerDraw"},
-                             {bsMicroposeGame, "bsMicroposeGame"}, {bsGradient, "bsGradient"}};
+  static const TIdentMap Map{{bsWin31, "bsWin31"},
+                             {bsNew, "bsNew"},
+                             {bsEllipse, "bsEllipse"},
+                             {bsTab, "bsTab"},
+                             {bsIE4, "bsIE4"},
+                             {bsSideDownTab, "bsSideDownTab"},
+                             {bsGlass, "bsGlass"},
+                             {bsFlat, "bsFlat"},
+                             {bsOwnerDraw, "bsOwnerDraw"},
+                             {bsMicroposeGame, "bsMicroposeGame"},
+                             {bsGradient, "bsGradient"}};
   return Map;
 }
 
@@ -84,8 +91,8 @@ void DrawButtonFace(TCanvas* Canvas, const TRect& F, TClr95ButtonStyle Style, bo
       C->Polyline({Point(L, B - 2), Point(L, T + 2), Point(L + 2, T), Point(R - 2, T), Point(R, T + 2)});
       C->Pen()->SetStyle(psSolid);
       SetPen(C, Br(64));
-      C->Polyline({Point(L + 1, B - 3), Point(L + 1, T + 3), Point(L + 3, T + 1), Point(R - 3, T + 1),
-                   Point(R - 1, T + 3)});
+      C->Polyline(
+          {Point(L + 1, B - 3), Point(L + 1, T + 3), Point(L + 3, T + 1), Point(R - 3, T + 1), Point(R - 1, T + 3)});
       SetPen(C, Dk(48));
       C->Polyline({Point(R - 2, B - 4), Point(R - 2, T + 4)});
       SetPen(C, Dk(128));
@@ -113,11 +120,11 @@ void DrawButtonFace(TCanvas* Canvas, const TRect& F, TClr95ButtonStyle Style, bo
       SetPen(C, Br(64));
       C->Polyline({Point(L + 1, T + 3), Point(L + 1, B - 3), Point(L + 3, B - 1)});
       SetPen(C, Dk(48));
-      C->Polyline({Point(L + 2, B - 4), Point(L + 4, B - 2), Point(R - 4, B - 2), Point(R - 2, B - 4),
-                   Point(R - 2, T + 3)});
+      C->Polyline(
+          {Point(L + 2, B - 4), Point(L + 4, B - 2), Point(R - 4, B - 2), Point(R - 2, B - 4), Point(R - 2, T + 3)});
       SetPen(C, Dk(128));
-      C->Polyline({Point(L + 1, B - 3), Point(L + 3, B - 1), Point(R - 3, B - 1), Point(R - 1, B - 3),
-                   Point(R - 1, T + 2)});
+      C->Polyline(
+          {Point(L + 1, B - 3), Point(L + 3, B - 1), Point(R - 3, B - 1), Point(R - 1, B - 3), Point(R - 1, T + 2)});
       if (!Pressed) {
         SetPen(C, Dk(64));
         C->MoveTo(L, T + 2);
@@ -169,9 +176,8 @@ void DrawButtonFace(TCanvas* Canvas, const TRect& F, TClr95ButtonStyle Style, bo
         TColor Released, Pressed;
       };
       const TSegment Octagon[] = {
-          {Point(R1 - 3, T1), Dk(24), Br(24)}, {Point(L1 + 3, T1), Br(48), Dk(48)},
-          {Point(L1, T1 + 3), Br(64), Dk(64)}, {Point(L1, B1 - 3), Br(48), Dk(48)},
-          {Point(L1 + 3, B1), Dk(24), Br(24)}, {Point(R1 - 3, B1), Dk(48), Br(48)},
+          {Point(R1 - 3, T1), Dk(24), Br(24)}, {Point(L1 + 3, T1), Br(48), Dk(48)}, {Point(L1, T1 + 3), Br(64), Dk(64)},
+          {Point(L1, B1 - 3), Br(48), Dk(48)}, {Point(L1 + 3, B1), Dk(24), Br(24)}, {Point(R1 - 3, B1), Dk(48), Br(48)},
           {Point(R1, B1 - 3), Dk(64), Br(64)}, {Point(R1, T1 + 3), Dk(48), Br(48)},
       };
       for (const TSegment& S : Octagon) {

@@ -75,36 +75,35 @@ TColor95Button::~TColor95Button() {
 
 const TClassInfo& TColor95Button::StaticClassInfo() {
   using T = TColor95Button;
-  static const TClassInfo Info =
-      TClassInfoBuilder<T>("TColor95Button", &TGraphicControl::StaticClassInfo())
-          .Boolean("AllowAllUp", &T::AllowAllUp, &T::SetAllowAllUp, false)
-          .Integer("GroupIndex", &T::GroupIndex, &T::SetGroupIndex, 0)
-          .Boolean("Down", &T::Down, &T::SetDown, false)
-          .Add(PropCaption())
-          .Add(PropEnabled())
-          .Add(PropFont())
-          .Object("Glyph", [](T& B) { return B.Glyph(); })
-          .Stored([](const T& B) { return !B.Glyph()->Empty(); })
-          .Enum("Layout", &T::Layout, &T::SetLayout, ButtonLayoutIdents(), blGlyphLeft)
-          .String("SoundClick", &T::SoundClick, &T::SetSoundClick, "")
-          .String("SoundMouseOver", &T::SoundMouseOver, &T::SetSoundMouseOver, "")
-          .Integer("Margin", &T::Margin, &T::SetMargin, -1)
-          .Integer("NumGlyphs", &T::NumGlyphs, &T::SetNumGlyphs, 1)
-          .Color("Color", &TControl::Color, &TControl::SetColor)
-          .Enum("Style", &T::Style, &T::SetStyle, Clr95ButtonStyleIdents())
-          .Set("Options", &T::Options, &T::SetOptions, ButtonOptionIdents())
-          .Add(PropParentFont())
-          .Add(PropParentShowHint())
-          .Add(PropShowHint())
-          .Integer("Spacing", &T::Spacing, &T::SetSpacing, 4)
-          .Add(PropVisible())
-          .Event("OnOwnerDraw", &T::OnOwnerDraw)
-          .Add(PropOnClick())
-          .Add(PropOnDblClick())
-          .Add(PropOnMouseDown())
-          .Add(PropOnMouseMove())
-          .Add(PropOnMouseUp())
-          .Build();
+  static const TClassInfo Info = TClassInfoBuilder<T>("TColor95Button", &TGraphicControl::StaticClassInfo())
+                                     .Boolean("AllowAllUp", &T::AllowAllUp, &T::SetAllowAllUp, false)
+                                     .Integer("GroupIndex", &T::GroupIndex, &T::SetGroupIndex, 0)
+                                     .Boolean("Down", &T::Down, &T::SetDown, false)
+                                     .Add(PropCaption())
+                                     .Add(PropEnabled())
+                                     .Add(PropFont())
+                                     .Object("Glyph", [](T& B) { return B.Glyph(); })
+                                     .Stored([](const T& B) { return !B.Glyph()->Empty(); })
+                                     .Enum("Layout", &T::Layout, &T::SetLayout, ButtonLayoutIdents(), blGlyphLeft)
+                                     .String("SoundClick", &T::SoundClick, &T::SetSoundClick, "")
+                                     .String("SoundMouseOver", &T::SoundMouseOver, &T::SetSoundMouseOver, "")
+                                     .Integer("Margin", &T::Margin, &T::SetMargin, -1)
+                                     .Integer("NumGlyphs", &T::NumGlyphs, &T::SetNumGlyphs, 1)
+                                     .Color("Color", &TControl::Color, &TControl::SetColor)
+                                     .Enum("Style", &T::Style, &T::SetStyle, Clr95ButtonStyleIdents())
+                                     .Set("Options", &T::Options, &T::SetOptions, ButtonOptionIdents())
+                                     .Add(PropParentFont())
+                                     .Add(PropParentShowHint())
+                                     .Add(PropShowHint())
+                                     .Integer("Spacing", &T::Spacing, &T::SetSpacing, 4)
+                                     .Add(PropVisible())
+                                     .Event("OnOwnerDraw", &T::OnOwnerDraw)
+                                     .Add(PropOnClick())
+                                     .Add(PropOnDblClick())
+                                     .Add(PropOnMouseDown())
+                                     .Add(PropOnMouseMove())
+                                     .Add(PropOnMouseUp())
+                                     .Build();
   return Info;
 }
 
@@ -385,6 +384,6 @@ void TColor95Button::Paint() {
   }
 
   TRect TextBounds;
-  FGlyph->DrawContent(C, P, Caption(), FLayout, FMargin, FSpacing, FPressState,
-                      FOptions.Contains(boAutoBlackWhiteText), TextBounds);
+  FGlyph->DrawContent(C, P, Caption(), FLayout, FMargin, FSpacing, FPressState, FOptions.Contains(boAutoBlackWhiteText),
+                      TextBounds);
 }

@@ -110,8 +110,7 @@ void DrawBackground(TCanvas* Canvas, const TRect& Rect, const TBackgndObj* BackO
 
 // ---- TBackground ----
 
-TBackground::TBackground(TComponent* AOwner)
-    : TDFGraphicControl(AOwner), FBackObj(std::make_unique<TBackgndObj>()) {
+TBackground::TBackground(TComponent* AOwner) : TDFGraphicControl(AOwner), FBackObj(std::make_unique<TBackgndObj>()) {
   FBackObj->OnChange = TNotifyEvent(this, &TBackground::BackObjChanged);
   SetBounds(Left(), Top(), 144, 144);
 }
@@ -122,19 +121,18 @@ const TClassInfo& TBackground::StaticClassInfo() {
   // FIXME: DragCursor, DragMode, PopupMenu, OnDragDrop, OnDragOver, OnEndDrag
   // and OnStartDrag are not published: the platform layer has no dragging and
   // no component-reference properties yet.
-  static const TClassInfo Info =
-      TClassInfoBuilder<TBackground>("TBackground", &TDFGraphicControl::StaticClassInfo())
-          .Object("BackObj", [](TBackground& C) { return C.BackObj(); })
-          .Add(PropAlign())
-          .Add(PropVisible())
-          .Add(PropEnabled())
-          .Add(PropShowHint())
-          .Add(PropOnClick())
-          .Add(PropOnDblClick())
-          .Add(PropOnMouseDown())
-          .Add(PropOnMouseMove())
-          .Add(PropOnMouseUp())
-          .Build();
+  static const TClassInfo Info = TClassInfoBuilder<TBackground>("TBackground", &TDFGraphicControl::StaticClassInfo())
+                                     .Object("BackObj", [](TBackground& C) { return C.BackObj(); })
+                                     .Add(PropAlign())
+                                     .Add(PropVisible())
+                                     .Add(PropEnabled())
+                                     .Add(PropShowHint())
+                                     .Add(PropOnClick())
+                                     .Add(PropOnDblClick())
+                                     .Add(PropOnMouseDown())
+                                     .Add(PropOnMouseMove())
+                                     .Add(PropOnMouseUp())
+                                     .Build();
   return Info;
 }
 

@@ -127,8 +127,8 @@ void TGradientWalker::Advance(long long P) {
 
 void DrawGradient(TCanvas* Canvas, const TRect& Rect, const TGradient* Gradient) {
   if (Rect.Right == 0 || Rect.Bottom == 0) return;
-  const std::array<TColor, 5> Colors = {Gradient->Color1(), Gradient->Color2(), Gradient->Color3(),
-                                        Gradient->Color4(), Gradient->Color5()};
+  const std::array<TColor, 5> Colors = {Gradient->Color1(), Gradient->Color2(), Gradient->Color3(), Gradient->Color4(),
+                                        Gradient->Color5()};
   const int Count = Gradient->ColorCount();
   const int LineSize = Gradient->LineSize();
   switch (Gradient->GradientStyle()) {

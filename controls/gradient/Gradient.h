@@ -117,8 +117,7 @@ void DrawLineGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor
 void DrawEllipseGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
                          int LineSize);
 // The gsRect style: concentric filled rectangles.
-void DrawRectGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
-                      int LineSize);
+void DrawRectGradient(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount, int LineSize);
 // The gsCustomRect style: Handler draws each step, called with a null sender,
 // the brush set to the step's colour and the pen cleared. Leaves the pen with
 // width 0 and style psClear.

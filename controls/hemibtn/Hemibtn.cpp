@@ -22,52 +22,48 @@ const TClassInfo& THemisphereButton::StaticClassInfo() {
   // FIXME: OnDragDrop, OnDragOver, OnEndDrag, OnStartDrag and PopupMenu are
   // not published, because the platform layer has no dragging and no
   // component-reference properties yet.
-  static const TClassInfo Info =
-      TClassInfoBuilder<B>("THemisphereButton", &TGraphicControl::StaticClassInfo())
-          .Add(PropAlign())
-          .Boolean("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp)
-          .Float("AttenControl", &B::AttenControl, &B::SetAttenControl)
-          .Enum("BevelInner", &B::BevelInner, &B::SetBevelInner, HemisphereBevelIdents())
-          .Enum("BevelOuter", &B::BevelOuter, &B::SetBevelOuter, HemisphereBevelIdents())
-          .Integer("BevelWidth", &B::BevelWidth, &B::SetBevelWidth)
-          .Color("BorderColor", &B::BorderColor, &B::SetBorderColor)
-          .Enum("BorderStyle", &B::BorderStyle, &B::SetBorderStyle, BorderStyleIdents())
-          .String("Caption", &B::Caption, &B::SetCaption)
-          .Boolean("Down", &B::Down, &B::SetDown)
-          .Add(PropEnabled())
-          .Color("FaceColor", &B::FaceColor, &B::SetFaceColor)
-          .Boolean("FaceShaded", &B::FaceShaded, &B::SetFaceShaded)
-          .Boolean("FaceTransparent", &B::FaceTransparent, &B::SetFaceTransparent)
-          .Object("Font", [](B& Button) { return Button.CaptionFont(); })
-          // The glyph travels as the extra value "ImageGlyph" instead.
-          .Object("Glyph", [](B& Button) { return Button.Glyph(); })
-          .Stored([](const B&) { return false; })
-          .Integer("GlyphIndex", &B::GlyphIndex, &B::SetGlyphIndex)
-          .Boolean("GlyphShaded", &B::GlyphShaded, &B::SetGlyphShaded)
-          .Boolean("GlyphMapped", &B::GlyphMapped, &B::SetGlyphMapped)
-          .Boolean("GlyphTransparent", &B::GlyphTransparent, &B::SetGlyphTransparent)
-          .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
-          .Add(PropHint())
-          .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
-          .Add(PropOnClick())
-          .Add(PropOnDblClick())
-          .Add(PropOnMouseDown())
-          .Add(PropOnMouseUp())
-          .Add(PropOnMouseMove())
-          .Add(PropParentFont())
-          .Add(PropParentShowHint())
-          .Add(PropShowHint())
-          .Add(PropVisible())
-          .Build();
+  static const TClassInfo Info = TClassInfoBuilder<B>("THemisphereButton", &TGraphicControl::StaticClassInfo())
+                                     .Add(PropAlign())
+                                     .Boolean("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp)
+                                     .Float("AttenControl", &B::AttenControl, &B::SetAttenControl)
+                                     .Enum("BevelInner", &B::BevelInner, &B::SetBevelInner, HemisphereBevelIdents())
+                                     .Enum("BevelOuter", &B::BevelOuter, &B::SetBevelOuter, HemisphereBevelIdents())
+                                     .Integer("BevelWidth", &B::BevelWidth, &B::SetBevelWidth)
+                                     .Color("BorderColor", &B::BorderColor, &B::SetBorderColor)
+                                     .Enum("BorderStyle", &B::BorderStyle, &B::SetBorderStyle, BorderStyleIdents())
+                                     .String("Caption", &B::Caption, &B::SetCaption)
+                                     .Boolean("Down", &B::Down, &B::SetDown)
+                                     .Add(PropEnabled())
+                                     .Color("FaceColor", &B::FaceColor, &B::SetFaceColor)
+                                     .Boolean("FaceShaded", &B::FaceShaded, &B::SetFaceShaded)
+                                     .Boolean("FaceTransparent", &B::FaceTransparent, &B::SetFaceTransparent)
+                                     .Object("Font", [](B& Button) { return Button.CaptionFont(); })
+                                     // The glyph travels as the extra value "ImageGlyph" instead.
+                                     .Object("Glyph", [](B& Button) { return Button.Glyph(); })
+                                     .Stored([](const B&) { return false; })
+                                     .Integer("GlyphIndex", &B::GlyphIndex, &B::SetGlyphIndex)
+                                     .Boolean("GlyphShaded", &B::GlyphShaded, &B::SetGlyphShaded)
+                                     .Boolean("GlyphMapped", &B::GlyphMapped, &B::SetGlyphMapped)
+                                     .Boolean("GlyphTransparent", &B::GlyphTransparent, &B::SetGlyphTransparent)
+                                     .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
+                                     .Add(PropHint())
+                                     .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
+                                     .Add(PropOnClick())
+                                     .Add(PropOnDblClick())
+                                     .Add(PropOnMouseDown())
+                                     .Add(PropOnMouseUp())
+                                     .Add(PropOnMouseMove())
+                                     .Add(PropParentFont())
+                                     .Add(PropParentShowHint())
+                                     .Add(PropShowHint())
+                                     .Add(PropVisible())
+                                     .Build();
   return Info;
 }
 
 THemisphereButton::THemisphereButton(TComponent* AOwner)
-    : TGraphicControl(AOwner),
-      FImageOut(std::make_unique<TBitmap>()),
-      FImageIn(std::make_unique<TBitmap>()),
-      FImageMask(std::make_unique<TBitmap>()),
-      FGlyph(std::make_unique<TBitmap>()),
+    : TGraphicControl(AOwner), FImageOut(std::make_unique<TBitmap>()), FImageIn(std::make_unique<TBitmap>()),
+      FImageMask(std::make_unique<TBitmap>()), FGlyph(std::make_unique<TBitmap>()),
       FCaptionFont(std::make_unique<TFont>()) {
   // Clicks are raised by the pointer handling below, on the face only: the
   // control's own click for a release anywhere in the rectangle stays off.
@@ -165,7 +161,8 @@ void THemisphereButton::Paint() {
 bool THemisphereButton::IsInFace(int X, int Y) const {
   const long double Cx = Width() * 0.5L;
   const long double Cy = Height() * 0.5L;
-  const int B = (FLook.BevelOuter != hbNone ? FLook.BevelWidth : 0) + (FLook.BevelInner != hbNone ? FLook.BevelWidth : 0);
+  const int B =
+      (FLook.BevelOuter != hbNone ? FLook.BevelWidth : 0) + (FLook.BevelInner != hbNone ? FLook.BevelWidth : 0);
   const long double Rx = Cx - B;
   const long double Ry = Cy - B;
   // Bevels that use up the whole radius leave no face to hit.

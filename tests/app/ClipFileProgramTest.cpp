@@ -1,10 +1,10 @@
 // The clip file as the program reads it at start and writes it at the end.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,8 +158,7 @@ TEST_F(ProgramTest, FailedWriteAtTheEndKeepsTheOldFile) {
     if (Failure == Directory) {
       // The clips went to a recovery file, and the message says where.
       const std::string Recovery = RecoveryPath();
-      EXPECT_EQ(Messages,
-                TClips{"Cannot create file " + Dir + "Varnoth.Man\nThe clips were saved in " + Recovery});
+      EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man\nThe clips were saved in " + Recovery});
       EXPECT_EQ(ClipFile::ReadAll(Recovery), "a clip longer than four bytes\r\n");
       std::filesystem::remove(Recovery);
     } else {
@@ -222,8 +221,8 @@ TEST_F(ProgramTest, ReadOnlyAndNonRegularClipFilesAreLeftAloneAndTheClipsRecover
   struct Case {
     const char* What;
     std::function<void()> Make;
-    TClips Read;            // the clips taken in at start
-    bool ReportedAtStart;   // "Cannot open file"
+    TClips Read;           // the clips taken in at start
+    bool ReportedAtStart;  // "Cannot open file"
   };
   const Case Cases[] = {
       {"read-only file", [&] { WriteFile("Varnoth.Man", "old\r\n"), chmod(Path.c_str(), 0444); }, {"old"}, false},
@@ -235,7 +234,8 @@ TEST_F(ProgramTest, ReadOnlyAndNonRegularClipFilesAreLeftAloneAndTheClipsRecover
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
     C.Make();
-    struct stat Before {}, After{};
+    struct stat Before {
+    }, After{};
     ASSERT_EQ(lstat(Path.c_str(), &Before), 0);
     Run({[&] {
            EXPECT_EQ(Clips(), C.Read);

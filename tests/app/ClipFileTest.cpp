@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -46,9 +46,9 @@ TEST(ClipFileTest, ReaderOfAnUnfinishedTextWaitsForLineEnds) {
     bool Nul;
   };
   const Case Cases[] = {
-      {"a\r\nb", {"a"}, 3, false},                // b may go on
-      {"a\r", {}, 0, false},                       // an LF may follow the CR
-      {"a\r\r", {"a"}, 2, false},                 // the second CR may start a CR LF
+      {"a\r\nb", {"a"}, 3, false},  // b may go on
+      {"a\r", {}, 0, false},        // an LF may follow the CR
+      {"a\r\r", {"a"}, 2, false},   // the second CR may start a CR LF
       {"a\nb\n", {"a", "b"}, 4, false},
       {std::string("a\nb\0c", 5), {"a", "b"}, 3, true},
       {std::string("\0", 1), {}, 0, true},
@@ -82,8 +82,8 @@ TEST(ClipFileTest, ReadingFromAnySourceInAnyPiecesGivesTheClipsOfTheWholeText) {
       return N;
     };
     TClips Clips;
-    const std::size_t Dropped =
-        ClipFile::ReadClipsFrom(Read, [&Clips](std::string_view Clip) { Clips.emplace_back(Clip); }, Piece);
+    const std::size_t Dropped = ClipFile::ReadClipsFrom(
+        Read, [&Clips](std::string_view Clip) { Clips.emplace_back(Clip); }, Piece);
     SCOPED_TRACE(::testing::PrintToString(Text) + " in pieces of " + std::to_string(Piece));
     ASSERT_EQ(Clips, ClipFile::Split(Text));
     const std::size_t Nul = Text.find('\0');
@@ -92,7 +92,7 @@ TEST(ClipFileTest, ReadingFromAnySourceInAnyPiecesGivesTheClipsOfTheWholeText) {
 }
 
 class ClipDirTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string Template = (std::filesystem::temp_directory_path() / "pellox-clipfile-XXXXXX").string();
     ASSERT_NE(mkdtemp(Template.data()), nullptr);

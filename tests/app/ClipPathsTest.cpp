@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ClipPathsTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string Template = (fs::temp_directory_path() / "pellox-paths-XXXXXX").string();
     ASSERT_NE(mkdtemp(Template.data()), nullptr);
@@ -52,14 +52,34 @@ TEST_F(ClipPathsTest, ClipFileIsChosenInItsOrder) {
       {"option", "/x/My Clips.txt", {{"PELLOX_CLIPS", "/y/e.txt"}}, Writable, "/x/", "My Clips.txt", false},
       {"relative option", "sub/c.txt", {}, Writable, std::string(Cwd) + "/sub/", "c.txt", false},
       {"environment", std::nullopt, {{"PELLOX_CLIPS", "/y/e.txt"}}, ReadOnly, "/y/", "e.txt", false},
-      {"beside the program", std::nullopt, {{"PELLOX_CLIPS", ""}, {"HOME", "/h"}}, Writable, Writable,
-       "Varnoth.Man", false},
-      {"data home", std::nullopt, {{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}}, ReadOnly, "/d/pellox/",
-       "Varnoth.Man", true},
-      {"relative data home is ignored", std::nullopt, {{"XDG_DATA_HOME", "rel"}, {"HOME", "/h/"}}, ReadOnly,
-       "/h/.local/share/pellox/", "Varnoth.Man", true},
-      {"default data home", std::nullopt, {{"HOME", "/h"}}, Dir + "missing/", "/h/.local/share/pellox/",
-       "Varnoth.Man", true},
+      {"beside the program",
+       std::nullopt,
+       {{"PELLOX_CLIPS", ""}, {"HOME", "/h"}},
+       Writable,
+       Writable,
+       "Varnoth.Man",
+       false},
+      {"data home",
+       std::nullopt,
+       {{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}},
+       ReadOnly,
+       "/d/pellox/",
+       "Varnoth.Man",
+       true},
+      {"relative data home is ignored",
+       std::nullopt,
+       {{"XDG_DATA_HOME", "rel"}, {"HOME", "/h/"}},
+       ReadOnly,
+       "/h/.local/share/pellox/",
+       "Varnoth.Man",
+       true},
+      {"default data home",
+       std::nullopt,
+       {{"HOME", "/h"}},
+       Dir + "missing/",
+       "/h/.local/share/pellox/",
+       "Varnoth.Man",
+       true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -74,8 +94,7 @@ TEST_F(ClipPathsTest, ClipFileIsChosenInItsOrder) {
     EXPECT_FALSE(Place.Exclusive);
     const auto It = C.Env.find("HOME");
     if (It != C.Env.end()) {
-      EXPECT_EQ(Place.StateDirectory,
-                It->second + (It->second.back() == '/' ? "" : "/") + ".local/state/pellox/");
+      EXPECT_EQ(Place.StateDirectory, It->second + (It->second.back() == '/' ? "" : "/") + ".local/state/pellox/");
     }
   }
   const TEnvironment State = [](const char* Name) -> const char* {

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using TNames = std::vector<std::string>;
 
 class ClipSafetyTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string Template = (fs::temp_directory_path() / "pellox-safety-XXXXXX").string();
     ASSERT_NE(mkdtemp(Template.data()), nullptr);
@@ -62,7 +62,7 @@ class ClipSafetyTest : public ::testing::Test {
 
 // One call of the write fails, with Error; a write may first take Take bytes.
 class TFaultyOps : public ClipFile::TFileOps {
- public:
+public:
   enum TCall { None, MakeTempCall, WriteCall, SyncCall, CloseCall, RenameCall, LinkCall };
   TFaultyOps(TCall Fail, int Error, std::size_t Take = 0) : FFail(Fail), FError(Error), FTake(Take) {}
 
@@ -89,7 +89,7 @@ class TFaultyOps : public ClipFile::TFileOps {
   }
   int Link(const char* From, const char* To) override { return Failing(LinkCall) ? -1 : TFileOps::Link(From, To); }
 
- private:
+private:
   bool Failing(TCall Call) {
     if (Call != FFail) return false;
     errno = FError;
@@ -139,10 +139,8 @@ TEST_F(ClipSafetyTest, WhatTheUserMayNotWriteIsNeverReplaced) {
   const Case Cases[] = {
       {"read-only file", [](const std::string& P) { return chmod(P.c_str(), 0444) == 0; }},
       {"file nobody may write or read", [](const std::string& P) { return chmod(P.c_str(), 0) == 0; }},
-      {"directory without write permission",
-       [&](const std::string&) { return chmod(Dir.c_str(), 0555) == 0; }},
-      {"a pipe",
-       [](const std::string& P) { return std::remove(P.c_str()) == 0 && mkfifo(P.c_str(), 0644) == 0; }},
+      {"directory without write permission", [&](const std::string&) { return chmod(Dir.c_str(), 0555) == 0; }},
+      {"a pipe", [](const std::string& P) { return std::remove(P.c_str()) == 0 && mkfifo(P.c_str(), 0644) == 0; }},
       {"a device",
        [](const std::string& P) {
          return std::remove(P.c_str()) == 0 && mknod(P.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
@@ -160,7 +158,8 @@ TEST_F(ClipSafetyTest, WhatTheUserMayNotWriteIsNeverReplaced) {
     if (!C.Make(Path)) {
       std::printf("skipped here: %s\n", C.What);
     } else {
-      struct stat Before {}, After{};
+      struct stat Before {
+      }, After{};
       ASSERT_EQ(lstat(Path.c_str(), &Before), 0);
       EXPECT_EQ(Refusal([&] { ClipFile::WriteAll(Path, "new\r\n"); }), "Cannot create file " + Path);
       ASSERT_EQ(lstat(Path.c_str(), &After), 0);
@@ -215,7 +214,7 @@ TEST_F(ClipSafetyTest, BackupKeepsTheOldFileBesideItAndReplacesAnOlderBackup) {
     Write("VARNOTH.MAN.bak", "older\r\n");
     // The copy fails too when the temporary cannot be made (after the link).
     class TOps : public TFaultyOps {
-     public:
+    public:
       TOps(TCall Fail) : TFaultyOps(Fail == MakeTempCall ? LinkCall : Fail, EPERM), FNoTemp(Fail == MakeTempCall) {}
       int MakeTemp(char* Template) override {
         if (!FNoTemp) return TFaultyOps::MakeTemp(Template);
@@ -331,17 +330,16 @@ TEST_F(ClipSafetyTest, OneProcessHoldsTheClipFilesLockUntilItDies) {
   // The same file under every name that denotes it: another case, a link
   // to its directory.
   ASSERT_EQ(symlink("clips", (Dir + "link").c_str()), 0);
-  for (const TClipPlace& Same : {Place, TClipPlace{.Directory = Place.Directory, .Name = "VARNOTH.MAN",
-                                                   .StateDirectory = Place.StateDirectory},
-                                 TClipPlace{.Directory = Dir + "link/", .Name = "Varnoth.Man",
-                                            .StateDirectory = Place.StateDirectory}}) {
+  for (const TClipPlace& Same :
+       {Place, TClipPlace{.Directory = Place.Directory, .Name = "VARNOTH.MAN", .StateDirectory = Place.StateDirectory},
+        TClipPlace{.Directory = Dir + "link/", .Name = "Varnoth.Man", .StateDirectory = Place.StateDirectory}}) {
     const TClipLock Second(Same);
     EXPECT_EQ(Second.State(), TClipLock::lsBusy) << Same.Directory << Same.Name;
     EXPECT_EQ(Second.Holder(), Holder);
   }
   {
-    const TClipLock Other(TClipPlace{.Directory = Place.Directory, .Name = "Other.Man",
-                                     .StateDirectory = Place.StateDirectory});
+    const TClipLock Other(
+        TClipPlace{.Directory = Place.Directory, .Name = "Other.Man", .StateDirectory = Place.StateDirectory});
     EXPECT_EQ(Other.State(), TClipLock::lsHeld) << "another clip file is free";
   }
   // The kernel lets go when the holder dies, however it dies.
@@ -352,8 +350,8 @@ TEST_F(ClipSafetyTest, OneProcessHoldsTheClipFilesLockUntilItDies) {
   EXPECT_EQ(TClipLock(Place).State(), TClipLock::lsHeld);
   // No place for the lock file: the program runs without one.
   Write("plain", "");
-  const TClipLock Nowhere(TClipPlace{.Directory = Place.Directory, .Name = "Varnoth.Man",
-                                     .StateDirectory = Dir + "plain/state/"});
+  const TClipLock Nowhere(
+      TClipPlace{.Directory = Place.Directory, .Name = "Varnoth.Man", .StateDirectory = Dir + "plain/state/"});
   EXPECT_EQ(Nowhere.State(), TClipLock::lsUnsupported);
 }
 

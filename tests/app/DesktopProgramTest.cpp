@@ -7,10 +7,8 @@ namespace {
 using TClips = std::vector<std::string>;
 
 TEST_F(ProgramTest, SecondaryWindowsAreInFrontOfTheMainWindowAtEveryShow) {
-  Run({[&] { Click(Form1->Hmm); },
-       [&] { Click(Form2->Color95Button2); },
-       [&] { Drag(Form1->DfGradient1, 150, 10, -100, 40); },
-       [&] { Click(Form1->Hmm); },
+  Run({[&] { Click(Form1->Hmm); }, [&] { Click(Form2->Color95Button2); },
+       [&] { Drag(Form1->DfGradient1, 150, 10, -100, 40); }, [&] { Click(Form1->Hmm); },
        [&] {
          const std::vector<TWindowParams>& Shows = H->Window(Form2->WindowId())->Shows;
          ASSERT_EQ(Shows.size(), 2u);
@@ -43,13 +41,25 @@ TEST_F(ProgramTest, EnterAndEscapeInTheSecondaryWindows) {
     TClips Clips;  // afterwards
   };
   const Case Cases[] = {
-      {"Enter adds", {[&] { Click(Form1->HemisphereButton6); }}, [] { return Form4; }, "kiwi", VK_RETURN,
+      {"Enter adds",
+       {[&] { Click(Form1->HemisphereButton6); }},
+       [] { return Form4; },
+       "kiwi",
+       VK_RETURN,
        {"keep", "kiwi"}},
-      {"Escape cancels", {[&] { Click(Form1->HemisphereButton6); }}, [] { return Form4; }, "dropped", VK_ESCAPE,
+      {"Escape cancels",
+       {[&] { Click(Form1->HemisphereButton6); }},
+       [] { return Form4; },
+       "dropped",
+       VK_ESCAPE,
        {"keep"}},
       {"Escape closes About", {[&] { Click(Form1->Hmm); }}, [] { return Form2; }, "", VK_ESCAPE, {"keep"}},
-      {"Escape closes Help", {[&] { Click(Form1->Hmm); }, [&] { Click(Form2->Color95Button1); }},
-       [] { return Form3; }, "", VK_ESCAPE, {"keep"}},
+      {"Escape closes Help",
+       {[&] { Click(Form1->Hmm); }, [&] { Click(Form2->Color95Button1); }},
+       [] { return Form3; },
+       "",
+       VK_ESCAPE,
+       {"keep"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -135,7 +145,9 @@ TEST_F(ProgramTest, TabFollowsTheLayoutsTabOrder) {
     ASSERT_NE(F->ActiveControl(), nullptr);
     EXPECT_EQ(F->ActiveControl()->Name(), Name) << F->Name();
   };
-  Run({[&] { Check(Form1, {"List", "Edit1"}, "List"); },
+  Run({[&] {
+         Check(Form1, {"List", "Edit1"}, "List");
+       },
        [&] {
          Focused(Form1, "List");
          Click(Form1->Hmm);
@@ -150,8 +162,7 @@ TEST_F(ProgramTest, TabFollowsTheLayoutsTabOrder) {
          Focused(Form3, "Memo1");
          Click(Form3->Color95Button1);
        },
-       [&] { Click(Form1->HemisphereButton6); },
-       [&] { Check(Form4, {"Edit1"}, "Edit1"); },
+       [&] { Click(Form1->HemisphereButton6); }, [&] { Check(Form4, {"Edit1"}, "Edit1"); },
        [&] {
          Focused(Form4, "Edit1");
          H->KeyStroke(VK_ESCAPE);

@@ -20,7 +20,7 @@ namespace {
 
 // One backend for the whole test program, as the real program has one.
 class TProgramEnvironment : public ::testing::Environment {
- public:
+public:
   void SetUp() override {
     const int Scale = PELLOX_FIXTURE_SCALE;
     InstallBackend(std::make_unique<THeadlessBackend>(1024 * Scale, 768 * Scale, Scale));
@@ -49,7 +49,8 @@ void ProgramTest::SetUp() {
   // The program's own files beside the clip directory, so that the clip
   // directory holds only what the program writes there.
   StateDir = Template + ".state/";
-  TForm1::ClipPlace = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
+  TForm1::ClipPlace =
+      TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
   TForm1::SaveOnDestroy = true;
   H->SetModifiers({});
   H->SetScreenBitsPerPixel(32);
@@ -166,9 +167,7 @@ void ProgramTest::Idle() {
   Step();
 }
 
-void ProgramTest::Click(TControl* C, TMouseButton Button) {
-  ClickAt(C, C->Width() / 2, C->Height() / 2, Button);
-}
+void ProgramTest::Click(TControl* C, TMouseButton Button) { ClickAt(C, C->Width() / 2, C->Height() / 2, Button); }
 
 TPoint ProgramTest::DevicePoint(TControl* C, int X, int Y) const {
   const int N = H->Scale();

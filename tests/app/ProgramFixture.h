@@ -40,7 +40,7 @@
 #include "vcl/controls/Memo.h"
 
 class ProgramTest : public ::testing::Test {
- protected:
+protected:
   using TStep = std::function<void()>;
 
   void SetUp() override;
@@ -110,7 +110,7 @@ class ProgramTest : public ::testing::Test {
   std::vector<std::string> Messages;  // each message box shown, its lines joined by "\n"
   std::deque<std::uint16_t> Answers;  // keys answering the next message boxes (else Enter)
 
- private:
+private:
   void Idle();
   std::deque<TStep> FSteps;
   const TCustomForm* FBox = nullptr;  // the message box read, not yet answered

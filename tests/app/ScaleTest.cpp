@@ -18,9 +18,7 @@ namespace {
 constexpr int N = 2;
 const TDisplayScale Scale(N);
 
-TPoint Position(const TCustomForm* F) {
-  return Point(F->Left(), F->Top());
-}
+TPoint Position(const TCustomForm* F) { return Point(F->Left(), F->Top()); }
 
 // Whether the window of F shows F's frame with each pixel an N x N square.
 ::testing::AssertionResult ShowsFrameMagnified(THeadlessBackend* H, TCustomForm* F) {

@@ -9,9 +9,7 @@
 
 namespace {
 
-TPoint Position(const TCustomForm* F) {
-  return Point(F->Left(), F->Top());
-}
+TPoint Position(const TCustomForm* F) { return Point(F->Left(), F->Top()); }
 
 TEST_F(ProgramTest, RollupSwitchesBetweenTheTitleStripAndTheFullHeight) {
   struct Case {
@@ -232,12 +230,9 @@ TEST_F(ProgramTest, OrangeHintsOnTheButtonsThatShowThem) {
     std::string Hint;  // empty: none shown
   };
   const Case Cases[] = {
-      {[] { return ChooseButton(); }, "Choose"},
-      {[] { return AddButton(); }, "Add"},
-      {[] { return RestoreButton(); }, "Restore"},
-      {[] { return HelpAboutButton(); }, "Help/About"},
-      {[] { return CloseButton(); }, ""},
-      {[] { return MinimizeButton(); }, ""},
+      {[] { return ChooseButton(); }, "Choose"},   {[] { return AddButton(); }, "Add"},
+      {[] { return RestoreButton(); }, "Restore"}, {[] { return HelpAboutButton(); }, "Help/About"},
+      {[] { return CloseButton(); }, ""},          {[] { return MinimizeButton(); }, ""},
       {[] { return RollupButton(); }, ""},
   };
   std::vector<TStep> Steps;
@@ -304,8 +299,8 @@ TEST_F(ProgramTest, TerminationRequestIsNeverLost) {
   struct Case {
     const char* Name;
     TClipFile File;
-    bool QuitBeforeStart;       // posted before the program starts
-    bool QuitWhileMessage;      // posted while the first message box is shown
+    bool QuitBeforeStart;   // posted before the program starts
+    bool QuitWhileMessage;  // posted while the first message box is shown
     std::vector<TStep> Steps;
     std::size_t MessageCount;
   };

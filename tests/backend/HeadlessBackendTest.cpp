@@ -19,20 +19,20 @@ TEST(HeadlessBackend, PointerEventsGoWhereADisplayServerWouldSendThem) {
   H.HideWindow(Hidden);
   EXPECT_EQ(H.ZOrder(), (std::vector<TWindowId>{Normal, Top}));
 
-  H.MouseMove(130, 130);                // over both: the stay-on-top one
-  H.MouseMove(200, 200);                // only Normal
-  H.MouseMove(500, 500);                // over no window: dropped
-  H.MouseDown(mbLeft, 140, 140);        // a press grabs its window...
-  H.MouseMove(300, 20);                 // ...while the button is held
+  H.MouseMove(130, 130);          // over both: the stay-on-top one
+  H.MouseMove(200, 200);          // only Normal
+  H.MouseMove(500, 500);          // over no window: dropped
+  H.MouseDown(mbLeft, 140, 140);  // a press grabs its window...
+  H.MouseMove(300, 20);           // ...while the button is held
   H.MouseUp(mbLeft, 300, 20);
   H.MouseMove(200, 200);
   struct {
     TWindowId Window;
     int X, Y;
     TBackendEventKind Kind;
-  } const Expected[] = {{Top, 30, 30, TBackendEventKind::MouseMove},  {Normal, 80, 80, TBackendEventKind::MouseMove},
-                        {Top, 40, 40, TBackendEventKind::MouseDown},  {Top, 200, -80, TBackendEventKind::MouseMove},
-                        {Top, 200, -80, TBackendEventKind::MouseUp},  {Normal, 80, 80, TBackendEventKind::MouseMove}};
+  } const Expected[] = {{Top, 30, 30, TBackendEventKind::MouseMove}, {Normal, 80, 80, TBackendEventKind::MouseMove},
+                        {Top, 40, 40, TBackendEventKind::MouseDown}, {Top, 200, -80, TBackendEventKind::MouseMove},
+                        {Top, 200, -80, TBackendEventKind::MouseUp}, {Normal, 80, 80, TBackendEventKind::MouseMove}};
   for (const auto& E : Expected) {
     const std::optional<TBackendEvent> Got = H.WaitEvent(0);
     ASSERT_TRUE(Got);

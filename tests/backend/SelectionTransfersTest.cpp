@@ -77,8 +77,7 @@ TEST(SelectionTransfersTest, EveryAbandonedTransferEnds) {
       for (TXid Property : {100, 101, 200}) {
         const bool Expected =
             std::find(C.Left.begin(), C.Left.end(), std::make_pair(Requestor, Property)) != C.Left.end();
-        EXPECT_EQ(Transfers.Step(Requestor, Property, T0 + 4s).has_value(), Expected)
-            << Requestor << "/" << Property;
+        EXPECT_EQ(Transfers.Step(Requestor, Property, T0 + 4s).has_value(), Expected) << Requestor << "/" << Property;
       }
   }
 }

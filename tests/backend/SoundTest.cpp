@@ -40,8 +40,8 @@ TEST(Sound, PlaysWavFilesAndDataAndRefusesTheRest) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::vector<std::uint8_t> Wav = MakeWav(800);
   const std::string Path = testing::TempDir() + "pellox_sound_test.wav";
-  std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Wav.data()),
-                                              static_cast<std::streamsize>(Wav.size()));
+  std::ofstream(Path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(Wav.data()), static_cast<std::streamsize>(Wav.size()));
   const std::vector<std::uint8_t> Garbage(64, 0x55);
   TSound Sound;
   EXPECT_TRUE(Sound.PlayFile(Path));

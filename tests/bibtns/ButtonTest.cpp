@@ -15,9 +15,9 @@ namespace {
 // Exposes the protected drawing steps of the base button.
 class TTestButton : public TBI_basebutton {
 public:
-  using TBI_basebutton::TBI_basebutton;
   using TBI_basebutton::DrawFace;
   using TBI_basebutton::MakeGlyphImage;
+  using TBI_basebutton::TBI_basebutton;
 };
 
 // Without a backend the buttons draw as on a true-colour display.
@@ -51,10 +51,10 @@ TEST_F(BevelButton, NewButtonAndPublishedProperties) {
   std::vector<std::string> Names;
   for (const TPropInfo* P : B->ClassInfo().Properties()) Names.push_back(P->Name);
   const std::vector<std::string> Own{
-      "LightColor", "ShadowColor", "Glyph", "DropDownMenu", "GrayedInactive", "Caption", "Layout",
-      "BevelWidth", "Font", "Down", "GroupIndex", "AllowAllUp", "Enabled", "Flat", "MarkDropDown",
-      "Spacing", "Paint256", "Visible", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp",
-      "OnMouseMove", "ShowHint", "ParentFont", "Vertical"};
+      "LightColor",   "ShadowColor", "Glyph",    "DropDownMenu", "GrayedInactive", "Caption",    "Layout",
+      "BevelWidth",   "Font",        "Down",     "GroupIndex",   "AllowAllUp",     "Enabled",    "Flat",
+      "MarkDropDown", "Spacing",     "Paint256", "Visible",      "OnClick",        "OnDblClick", "OnMouseDown",
+      "OnMouseUp",    "OnMouseMove", "ShowHint", "ParentFont",   "Vertical"};
   ASSERT_GE(Names.size(), Own.size());
   EXPECT_EQ(std::vector<std::string>(Names.end() - static_cast<long>(Own.size()), Names.end()), Own);
 
@@ -64,8 +64,8 @@ TEST_F(BevelButton, NewButtonAndPublishedProperties) {
     bool StoredWhenNew;
   };
   for (TCase C : {TCase{"LightColor", true}, TCase{"ShadowColor", true}, TCase{"GrayedInactive", false},
-                  TCase{"BevelWidth", false}, TCase{"Down", false}, TCase{"Enabled", false},
-                  TCase{"Spacing", false}, TCase{"Vertical", true}})
+                  TCase{"BevelWidth", false}, TCase{"Down", false}, TCase{"Enabled", false}, TCase{"Spacing", false},
+                  TCase{"Vertical", true}})
     EXPECT_EQ(B->ClassInfo().FindProperty(C.Name)->IsStored(*B), C.StoredWhenNew) << C.Name;
   B->SetGrayedInactive(false);
   EXPECT_TRUE(B->ClassInfo().FindProperty("GrayedInactive")->IsStored(*B));
@@ -112,8 +112,8 @@ TEST_F(BevelButton, AcceleratorPressesReleasesAndClicks) {
   B->SetCaption("&Add");
   std::vector<std::string> Log;
   B->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
-    Log.push_back("down " + std::to_string(Button == mbLeft && Shift.Contains(ssLeft)) + " " + std::to_string(X) +
-                  "," + std::to_string(Y));
+    Log.push_back("down " + std::to_string(Button == mbLeft && Shift.Contains(ssLeft)) + " " + std::to_string(X) + "," +
+                  std::to_string(Y));
   });
   B->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int X, int Y) {
     Log.push_back("up " + std::to_string(X) + "," + std::to_string(Y));
@@ -170,7 +170,7 @@ TEST_F(BevelButton, GlyphStripImageChosenByState) {
       {{clRed, clLime, clBlue}, true, true, clBlue},    // pressed: the third
       {{clRed}, false, false, clRed},                   // one image serves every state
       {{clRed}, true, true, clRed},
-      {{clRed, clLime}, true, true, clRed},             // no third image
+      {{clRed, clLime}, true, true, clRed},  // no third image
   };
   for (const TCase& C : Cases) {
     auto* B = NewButton<TTestButton>(Window);
@@ -219,7 +219,7 @@ TEST_F(BevelButton, FlatButtonFrameAndGrayedGlyphFollowTheMouse) {
   B->SetShadowColor(Shadow);
   TBitmap S;
   MakeStrip(S, {RGB(200, 100, 0)});  // brightness 300: LightColor when grayed
-  S.SetPixel(0, 0, clFuchsia);        // the grey-out keeps the colour at (0, 0)
+  S.SetPixel(0, 0, clFuchsia);       // the grey-out keeps the colour at (0, 0)
   B->SetGlyph(&S);
 
   auto Face = [&] {
@@ -281,7 +281,8 @@ TEST_F(BevelButton, DropDownMarkAndMenuRemoval) {
   for (int Y = 0; Y < 25; ++Y)
     for (int X = 0; X < 40; ++X)
       if (Marked.GetPixel(X, Y) != Reference.GetPixel(X, Y))
-        Box = Rect(std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1));
+        Box =
+            Rect(std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1));
   EXPECT_EQ(Box.Left, 23);
   EXPECT_EQ(RectWidth(Box), 4);
   EXPECT_EQ(RectHeight(Box), 3);
@@ -304,7 +305,7 @@ TEST_F(BevelButton, GradientColumnsAndRows) {
       {false, 193, 17, 1, 8, RGB(254, 254, 254)},
       {false, 193, 17, 192, 8, RGB(129, 129, 129)},
       {true, 30, 17, 10, 0, RGB(255, 255, 255)},
-      {true, 30, 17, 10, 1, RGB(255 - 7, 255 - 7, 255 - 7)},    // 127 / 17 = 7.47
+      {true, 30, 17, 10, 1, RGB(255 - 7, 255 - 7, 255 - 7)},         // 127 / 17 = 7.47
       {true, 30, 17, 10, 16, RGB(255 - 120, 255 - 120, 255 - 120)},  // 119.53
   };
   for (const TCase& C : Cases) {

@@ -17,9 +17,9 @@ TEST(Plasma, GeneratorAdvancesThenDraws) {
     long double Real;
   };
   const TCase Cases[] = {
-      {2796574515u, 100, 50, 0.5L},             // state 2^31
-      {1722832691u, 236, 59, 0.25L},            // state 2^30
-      {3870316339u, 236, 177, 0.75L},           // state 3 x 2^30
+      {2796574515u, 100, 50, 0.5L},                            // state 2^31
+      {1722832691u, 236, 59, 0.25L},                           // state 2^30
+      {3870316339u, 236, 177, 0.75L},                          // state 3 x 2^30
       {1298181734u, 236, 235, 4294967295.0L / 4294967296.0L},  // state 2^32 - 1
   };
   for (const TCase& C : Cases) {
@@ -47,7 +47,7 @@ TEST(Plasma, PaletteRunsFromLightToShadow) {
       {16512, 33023, 0, RGB(128, 64, 0)},
       {16512, 33023, 118, RGB(192, 96, 0)},
       {16512, 33023, 236, RGB(255, 128, 0)},
-      {clWhite, clBlack, 236, clBlack},  // falling components
+      {clWhite, clBlack, 236, clBlack},             // falling components
       {clWhite, clBlack, 118, RGB(127, 127, 127)},  // 127.5 and a little: rounds up
       {clBtnHighlight, clBtnShadow, 0, ColorToRGB(clBtnHighlight)},
       {clBtnHighlight, clBtnShadow, 236, ColorToRGB(clBtnShadow)},

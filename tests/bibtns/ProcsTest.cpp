@@ -15,8 +15,7 @@ struct TPixel {
 };
 
 void ExpectPixels(const TBitmap& B, const std::vector<TPixel>& Table) {
-  for (const TPixel& P : Table)
-    EXPECT_EQ(B.GetPixel(P.X, P.Y), P.Expected) << "at (" << P.X << ", " << P.Y << ")";
+  for (const TPixel& P : Table) EXPECT_EQ(B.GetPixel(P.X, P.Y), P.Expected) << "at (" << P.X << ", " << P.Y << ")";
 }
 
 void Fill(TBitmap& B, TColor Color) {
@@ -47,13 +46,13 @@ TEST(BiProcs, GrayOutThresholdsByBrightness) {
     TColor Pixel, Expected;
   };
   const std::vector<TCase> Cases{
-      {RGB(255, 255, 41), clWhite},  // 551
-      {RGB(255, 255, 40), Light},    // 550
-      {RGB(100, 100, 51), Light},    // 251
+      {RGB(255, 255, 41), clWhite},                  // 551
+      {RGB(255, 255, 40), Light},                    // 550
+      {RGB(100, 100, 51), Light},                    // 251
       {RGB(100, 100, 50), ColorToRGB(clBtnShadow)},  // 250
       {RGB(20, 20, 21), ColorToRGB(clBtnShadow)},    // 61
-      {RGB(20, 20, 20), clBlack},    // 60
-      {Key, Key},                    // the key colour stays
+      {RGB(20, 20, 20), clBlack},                    // 60
+      {Key, Key},                                    // the key colour stays
   };
   TBitmap B(static_cast<int>(Cases.size()) + 1, 1);
   B.SetPixel(0, 0, Key);
@@ -102,13 +101,13 @@ TEST(BiProcs, TransparentDrawingKeepsDestinationAtKeyPixelsAndSourceUnchanged) {
     Fill(Dest, clBlue);
     DrawBitmapTransparent(Dest.Canvas(), 3, 2, &Glyph, Key);
     ExpectPixels(Dest, {
-                           {3, 2, clBlue},     // key frame: destination shows
-                           {18, 17, clBlue},   // last key pixel of the glyph
-                           {4, 3, clRed},      // first opaque pixel
-                           {17, 16, clRed},    // last opaque pixel
-                           {11, 10, clBlue},   // the key pixel inside
+                           {3, 2, clBlue},    // key frame: destination shows
+                           {18, 17, clBlue},  // last key pixel of the glyph
+                           {4, 3, clRed},     // first opaque pixel
+                           {17, 16, clRed},   // last opaque pixel
+                           {11, 10, clBlue},  // the key pixel inside
                            {10, 10, clRed},
-                           {2, 2, clBlue},     // outside the glyph
+                           {2, 2, clBlue},  // outside the glyph
                            {19, 18, clBlue},
                        });
     EXPECT_EQ(PixelsOf(Glyph), Before);
@@ -135,8 +134,13 @@ TEST(BiProcs, DropDownMarkIsASmallTriangleInTheFontColour) {
   Fill(B, clWhite);
   B.Canvas()->Font()->SetColor(clNavy);
   DrawDropDownMark(B.Canvas(), 2, 1);
-  ExpectPixels(B, {{2, 1, clNavy}, {5, 1, clNavy}, {4, 3, clNavy}, {1, 1, clWhite}, {6, 1, clWhite},
-                   {4, 4, clWhite}, {3, 0, clWhite}});
+  ExpectPixels(B, {{2, 1, clNavy},
+                   {5, 1, clNavy},
+                   {4, 3, clNavy},
+                   {1, 1, clWhite},
+                   {6, 1, clWhite},
+                   {4, 4, clWhite},
+                   {3, 0, clWhite}});
 }
 
 TEST(BiProcs, ScreenColorBitsFromTheBackend) {

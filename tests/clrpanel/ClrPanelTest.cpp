@@ -71,9 +71,9 @@ TEST(ColorPanel, FramesFromTheOutsideIn) {
     TColor Expected;
   };
   const TPix Table[] = {
-      {0, 0, Light}, {0, 6, Light},  {19, 6, Dark}, {10, 11, Dark},  // outer, raised
-      {1, 1, Face},  {2, 2, Face},   {17, 9, Face},                  // border
-      {3, 3, Dark},  {3, 6, Dark},   {16, 6, Light}, {10, 8, Light},  // inner, lowered
+      {0, 0, Light}, {0, 6, Light}, {19, 6, Dark},  {10, 11, Dark},  // outer, raised
+      {1, 1, Face},  {2, 2, Face},  {17, 9, Face},                   // border
+      {3, 3, Dark},  {3, 6, Dark},  {16, 6, Light}, {10, 8, Light},  // inner, lowered
       {4, 4, Face},  {15, 7, Face},                                  // the interior
   };
   for (const TPix& X : Table) EXPECT_EQ(Surface.GetPixel(X.X, X.Y), X.Expected) << X.X << ", " << X.Y;

@@ -53,9 +53,7 @@ protected:
   static void Press(TColor95Button* B, int X = 5, int Y = 5, std::uint32_t Msg = WM_LBUTTONDOWN) {
     B->Perform(Msg, ShiftToWParam({ssLeft}), PointToLParam({X, Y}));
   }
-  static void Release(TColor95Button* B, int X = 5, int Y = 5) {
-    B->Perform(WM_LBUTTONUP, 0, PointToLParam({X, Y}));
-  }
+  static void Release(TColor95Button* B, int X = 5, int Y = 5) { B->Perform(WM_LBUTTONUP, 0, PointToLParam({X, Y})); }
   static void ClickOn(TColor95Button* B) {
     Press(B);
     Release(B);
@@ -91,18 +89,17 @@ TEST_F(ButtonBench, NewButtonValuesAndStoredDefaults) {
     Names.push_back(P->Name);
     if (P->Kind != TPropKind::Event && P->IsStored(Fresh)) Stored.push_back(P->Name);
   }
-  const std::vector<std::string> Own{"AllowAllUp", "GroupIndex", "Down",        "Caption",      "Enabled",
-                                     "Font",       "Glyph",      "Layout",      "SoundClick",   "SoundMouseOver",
-                                     "Margin",     "NumGlyphs",  "Color",       "Style",        "Options",
-                                     "ParentFont", "ParentShowHint", "ShowHint", "Spacing",     "Visible",
-                                     "OnOwnerDraw", "OnClick",   "OnDblClick",  "OnMouseDown",  "OnMouseMove",
-                                     "OnMouseUp"};
+  const std::vector<std::string> Own{
+      "AllowAllUp", "GroupIndex", "Down",           "Caption",     "Enabled",   "Font",    "Glyph",
+      "Layout",     "SoundClick", "SoundMouseOver", "Margin",      "NumGlyphs", "Color",   "Style",
+      "Options",    "ParentFont", "ParentShowHint", "ShowHint",    "Spacing",   "Visible", "OnOwnerDraw",
+      "OnClick",    "OnDblClick", "OnMouseDown",    "OnMouseMove", "OnMouseUp"};
   ASSERT_GE(Names.size(), Own.size());
   EXPECT_EQ(std::vector<std::string>(Names.end() - static_cast<long>(Own.size()), Names.end()), Own);
   for (const char* Always : {"Color", "Style", "Options"})
     EXPECT_NE(std::find(Stored.begin(), Stored.end(), Always), Stored.end()) << Always;
-  for (const char* Never : {"AllowAllUp", "GroupIndex", "Down", "Glyph", "Layout", "SoundClick", "Margin",
-                            "NumGlyphs", "Spacing"})
+  for (const char* Never :
+       {"AllowAllUp", "GroupIndex", "Down", "Glyph", "Layout", "SoundClick", "Margin", "NumGlyphs", "Spacing"})
     EXPECT_EQ(std::find(Stored.begin(), Stored.end(), Never), Stored.end()) << Never;
   EXPECT_NE(FindClass("TColor95Button"), nullptr);
 }

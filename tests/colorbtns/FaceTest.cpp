@@ -38,10 +38,10 @@ void ExpectPixels(const TBitmap& B, const std::vector<TPix>& Table, const char* 
 // The two rings of a bsNew face of 75 x 25: corners and mid-points of each side.
 std::vector<TPix> NewRings(TColor OuterTL, TColor OuterBR, TColor InnerTL, TColor InnerBR, TColor Inside) {
   return {
-      {0, 0, OuterTL},   {37, 0, OuterTL},  {0, 12, OuterTL},  {73, 0, OuterTL},  {74, 0, OuterBR},
-      {74, 12, OuterBR}, {37, 24, OuterBR}, {0, 24, OuterBR},  {74, 24, OuterBR}, {1, 1, InnerTL},
-      {37, 1, InnerTL},  {1, 12, InnerTL},  {72, 1, InnerTL},  {73, 1, InnerBR},  {73, 12, InnerBR},
-      {37, 23, InnerBR}, {1, 23, InnerBR},  {2, 2, Inside},    {37, 12, Inside},  {72, 22, Inside},
+      {0, 0, OuterTL},   {37, 0, OuterTL},  {0, 12, OuterTL}, {73, 0, OuterTL},  {74, 0, OuterBR},
+      {74, 12, OuterBR}, {37, 24, OuterBR}, {0, 24, OuterBR}, {74, 24, OuterBR}, {1, 1, InnerTL},
+      {37, 1, InnerTL},  {1, 12, InnerTL},  {72, 1, InnerTL}, {73, 1, InnerBR},  {73, 12, InnerBR},
+      {37, 23, InnerBR}, {1, 23, InnerBR},  {2, 2, Inside},   {37, 12, Inside},  {72, 22, Inside},
   };
 }
 
@@ -118,13 +118,26 @@ TEST(ButtonFace, Win31OutlineWithRoundedCorners) {
   TBitmap B;
   Draw(B, 30, 20, bsWin31, false, 0xC0C0C0);
   ExpectPixels(B,
-               {{0, 0, 0xC0C0C0}, {29, 19, 0xC0C0C0}, {10, 0, 0x424242}, {0, 10, 0x424242}, {29, 10, 0x424242},
-                {1, 1, 0xF0F0F0}, {2, 2, 0xF0F0F0}, {28, 10, 0x909090}, {27, 10, 0x909090}, {10, 10, 0xC0C0C0}},
+               {{0, 0, 0xC0C0C0},
+                {29, 19, 0xC0C0C0},
+                {10, 0, 0x424242},
+                {0, 10, 0x424242},
+                {29, 10, 0x424242},
+                {1, 1, 0xF0F0F0},
+                {2, 2, 0xF0F0F0},
+                {28, 10, 0x909090},
+                {27, 10, 0x909090},
+                {10, 10, 0xC0C0C0}},
                "released");
   Draw(B, 30, 20, bsWin31, true, 0xC0C0C0);
   ExpectPixels(B,
-               {{0, 0, 0x909090}, {0, 19, 0x909090}, {29, 0, 0x909090}, {29, 19, 0xC0C0C0}, {29, 10, 0x424242},
-                {10, 19, 0x424242}, {1, 1, 0xC0C0C0}},
+               {{0, 0, 0x909090},
+                {0, 19, 0x909090},
+                {29, 0, 0x909090},
+                {29, 19, 0xC0C0C0},
+                {29, 10, 0x424242},
+                {10, 19, 0x424242},
+                {1, 1, 0xC0C0C0}},
                "pressed");
 }
 
@@ -134,8 +147,14 @@ TEST(ButtonFace, GradientFrameLeavesLastColumnAndRowOfTheFace) {
   TBitmap B;
   Draw(B, 40, 25, bsGradient, false, 0xC0C0C0);
   ExpectPixels(B,
-               {{0, 0, 0xD8D8D8}, {0, 12, 0xD8D8D8}, {38, 12, 0x606060}, {12, 23, 0x606060}, {39, 12, Beneath},
-                {12, 24, Beneath}, {5, 1, 0xD8D8D8}, {5, 2, 0xD8D8D8}},
+               {{0, 0, 0xD8D8D8},
+                {0, 12, 0xD8D8D8},
+                {38, 12, 0x606060},
+                {12, 23, 0x606060},
+                {39, 12, Beneath},
+                {12, 24, Beneath},
+                {5, 1, 0xD8D8D8},
+                {5, 2, 0xD8D8D8}},
                "released");
   Draw(B, 40, 25, bsGradient, true, 0xC0C0C0);
   ExpectPixels(B, {{0, 0, 0x606060}, {38, 12, 0xD8D8D8}, {5, 1, 0xC0C0C0}}, "pressed");
@@ -155,8 +174,8 @@ TEST(ButtonFace, PatternResourceIsTheDocumentedDib) {
   auto Data = FindResource("clrbtnpattern");
   ASSERT_TRUE(Data);
   ASSERT_EQ(Data->size(), 136u);
-  EXPECT_EQ((*Data)[0], 40);   // header size
-  EXPECT_EQ((*Data)[14], 4);   // bits per pixel
+  EXPECT_EQ((*Data)[0], 40);      // header size
+  EXPECT_EQ((*Data)[14], 4);      // bits per pixel
   EXPECT_EQ((*Data)[104], 0xF0);  // bottom row first
   EXPECT_EQ((*Data)[108], 0x0F);
   // Read back: a white and black checkerboard, white where x + y is odd.

@@ -47,9 +47,8 @@ TEST(ButtonGlyph, StatesPickTheirSubImages) {
     TColor Expected;
   };
   const TCase Cases[] = {
-      {2, bstPressed, clRed},  {2, bstLatched, clRed},    {3, bstPressed, clBlue},
-      {3, bstLatched, clRed},  {4, bstLatched, clYellow}, {4, bstPressed, clBlue},
-      {1, bstLatched, clRed},  {1, bstPressed, clRed},
+      {2, bstPressed, clRed},    {2, bstLatched, clRed},  {3, bstPressed, clBlue}, {3, bstLatched, clRed},
+      {4, bstLatched, clYellow}, {4, bstPressed, clBlue}, {1, bstLatched, clRed},  {1, bstPressed, clRed},
   };
   for (const TCase& C : Cases) {
     TButtonGlyph G;

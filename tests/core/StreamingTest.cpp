@@ -98,18 +98,17 @@ class TWidget : public TComponent {
 public:
   using TComponent::TComponent;
   static const TClassInfo& StaticClassInfo() {
-    static const TClassInfo Info =
-        TClassInfoBuilder<TWidget>("TWidget", &TComponent::StaticClassInfo())
-            .Integer("Size", &TWidget::Size, &TWidget::SetSize, 3)
-            .Boolean("Flag", &TWidget::Flag, &TWidget::Flag, false)
-            .Float("Atten", &TWidget::Atten, &TWidget::Atten)
-            .String("Caption", &TWidget::Caption, &TWidget::Caption, std::string())
-            .Set("Style", &TWidget::Style, &TWidget::Style, StyleIdents, TStyle{})
-            .Color("Color", &TWidget::Color, &TWidget::Color, 0xFFFFFF)
-            .Object("Desc", [](TWidget& W) { return &W.Desc; })
-            .Object("Lines", [](TWidget& W) { return &W.Lines; })
-            .Event("OnPoke", &TWidget::OnPoke)
-            .Build();
+    static const TClassInfo Info = TClassInfoBuilder<TWidget>("TWidget", &TComponent::StaticClassInfo())
+                                       .Integer("Size", &TWidget::Size, &TWidget::SetSize, 3)
+                                       .Boolean("Flag", &TWidget::Flag, &TWidget::Flag, false)
+                                       .Float("Atten", &TWidget::Atten, &TWidget::Atten)
+                                       .String("Caption", &TWidget::Caption, &TWidget::Caption, std::string())
+                                       .Set("Style", &TWidget::Style, &TWidget::Style, StyleIdents, TStyle{})
+                                       .Color("Color", &TWidget::Color, &TWidget::Color, 0xFFFFFF)
+                                       .Object("Desc", [](TWidget& W) { return &W.Desc; })
+                                       .Object("Lines", [](TWidget& W) { return &W.Lines; })
+                                       .Event("OnPoke", &TWidget::OnPoke)
+                                       .Build();
     return Info;
   }
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -248,7 +247,8 @@ TEST(LayoutText, ParseWriteParseAndBinaryRoundTripsExactly) {
 
 TEST(LayoutText, AcceptsLooserSpellingOfTheSameValues) {
   const TLayoutObject Tree = ParseLayoutText(
-      "OBJECT X: TWidget\r\n Size = $1F\r\n Caption = 'a' + #$41\r\n Style = [ ]\r\n Desc.Data = { 0a 0B }\r\nEnd", "L");
+      "OBJECT X: TWidget\r\n Size = $1F\r\n Caption = 'a' + #$41\r\n Style = [ ]\r\n Desc.Data = { 0a 0B }\r\nEnd",
+      "L");
   const std::vector<TLayoutProperty>& P = Tree.Properties;
   ASSERT_EQ(P.size(), 4u);
   EXPECT_EQ(P[0].Value, TLayoutValue::Integer(31));
@@ -263,8 +263,8 @@ TEST(LayoutText, WritesOnlyWhatItReadsBack) {
   const struct {
     const char* Name;
     bool Writable;
-  } Cases[] = {{"End", false}, {"object", false}, {"OBJECT", false}, {"Ender", true}, {"End.Value", true},
-               {"Objects", true}};
+  } Cases[] = {{"End", false},  {"object", false},   {"OBJECT", false},
+               {"Ender", true}, {"End.Value", true}, {"Objects", true}};
   for (const auto& C : Cases) {
     TLayoutObject Obj;
     Obj.ClassName = "TC";
@@ -288,14 +288,14 @@ TEST(LayoutBinary, BooleanAndBinaryValuesHaveTheirFixedBytes) {
                     {"I", TLayoutValue::Integer(-2), {}},
                     {"W", TLayoutValue::Integer(300), {}}};
   const std::vector<std::uint8_t> Expected{
-      'P', 'L', 'F', '1', 2, 'T', 'C', 1, 'N',          // signature, class, name
-      1, 'T', 9,                                          // T = True
-      1, 'F', 8,                                          // F = False
-      1, 'D', 0x0A, 2, 0, 0, 0, 0xAB, 0xCD,               // D = binary, 32-bit length
-      1, 'I', 2, 0xFE,                                    // int8
-      1, 'W', 3, 0x2C, 0x01,                              // int16
-      0,                                                  // end of properties
-      0};                                                 // end of children
+      'P', 'L', 'F',  '1',  2,    'T', 'C', 1,    'N',   // signature, class, name
+      1,   'T', 9,                                       // T = True
+      1,   'F', 8,                                       // F = False
+      1,   'D', 0x0A, 2,    0,    0,   0,   0xAB, 0xCD,  // D = binary, 32-bit length
+      1,   'I', 2,    0xFE,                              // int8
+      1,   'W', 3,    0x2C, 0x01,                        // int16
+      0,                                                 // end of properties
+      0};                                                // end of children
   EXPECT_EQ(WriteLayoutBinary(Obj), Expected);
 }
 

@@ -31,11 +31,20 @@ public:
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
   void WndProc(TMessage& M) override {
     switch (M.Msg) {
-      case CM_COLORCHANGED: Log.push_back("color"); break;
-      case CM_FONTCHANGED: Log.push_back("font"); break;
-      case CM_TEXTCHANGED: Log.push_back("text"); break;
-      case CM_ENABLEDCHANGED: Log.push_back("enabled"); break;
-      default: break;
+      case CM_COLORCHANGED:
+        Log.push_back("color");
+        break;
+      case CM_FONTCHANGED:
+        Log.push_back("font");
+        break;
+      case CM_TEXTCHANGED:
+        Log.push_back("text");
+        break;
+      case CM_ENABLEDCHANGED:
+        Log.push_back("enabled");
+        break;
+      default:
+        break;
     }
     TGraphicControl::WndProc(M);
   }

@@ -107,7 +107,7 @@ TEST_F(DesktopTest, WindowsOpenWhereTheyCanBeSeen) {
     const char* What;
     TRect WorkArea;  // empty: the whole 1024 x 768 screen
     TPosition Position;
-    TRect Start;     // the form's bounds before it is shown
+    TRect Start;  // the form's bounds before it is shown
     TRect Expected;
   };
   const Case Cases[] = {
@@ -115,8 +115,10 @@ TEST_F(DesktopTest, WindowsOpenWhereTheyCanBeSeen) {
       {"at its designed place", {}, poDesigned, Bounds(200, 108, 193, 129), Bounds(200, 108, 193, 129)},
       {"below a top panel", Rect(0, 30, 1024, 768), poDesigned, Bounds(200, 10, 193, 129), Bounds(200, 30, 193, 129)},
       {"left of a dock", Rect(0, 0, 960, 748), poDesigned, Bounds(900, 700, 100, 60), Bounds(860, 688, 100, 60)},
-      {"left and top edges win", Rect(20, 10, 1024, 768), poDesigned, Bounds(500, 5, 1100, 50), Bounds(20, 10, 1100, 50)},
-      {"centred on the screen", Rect(0, 0, 1024, 700), poScreenCenter, Bounds(0, 0, 200, 100), Bounds(412, 334, 200, 100)},
+      {"left and top edges win", Rect(20, 10, 1024, 768), poDesigned, Bounds(500, 5, 1100, 50),
+       Bounds(20, 10, 1100, 50)},
+      {"centred on the screen", Rect(0, 0, 1024, 700), poScreenCenter, Bounds(0, 0, 200, 100),
+       Bounds(412, 334, 200, 100)},
       {"centred on its owner, pulled inside", Rect(0, 0, 1024, 748), poOwnerFormCenter, Bounds(0, 0, 300, 700),
        Bounds(287, 0, 300, 700)},
   };
@@ -229,9 +231,9 @@ TEST_F(DesktopTest, KeysTheFocusedControlLeavesGoToTheWindowThenMoveTheFocus) {
   const Case Cases[] = {
       {VK_RETURN, {}, {VK_RETURN}, Edits[0]},
       {VK_ESCAPE, {}, {VK_ESCAPE}, Edits[0]},
-      {VK_LEFT, {}, {}, Edits[0]},        // the edit's own key
-      {VK_TAB, {}, {VK_TAB}, Edits[1]},   // the window leaves Tab: the focus moves on
-      {VK_TAB, {}, {VK_TAB}, Edits[0]},   // and round
+      {VK_LEFT, {}, {}, Edits[0]},       // the edit's own key
+      {VK_TAB, {}, {VK_TAB}, Edits[1]},  // the window leaves Tab: the focus moves on
+      {VK_TAB, {}, {VK_TAB}, Edits[0]},  // and round
       {VK_TAB, {ssShift}, {VK_TAB}, Edits[1]},
   };
   for (const Case& C : Cases) {

@@ -119,15 +119,14 @@ TEST_F(FormsTest, CaptureKeepsThePressOnItsControl) {
   AddProbe("B", 50, 10, 20, 20);
   Form->Show();
   H->MouseDown(mbLeft, SX(15), SY(15));
-  H->MouseMove(SX(55), SY(12));  // over B, but A holds the pointer
+  H->MouseMove(SX(55), SY(12));   // over B, but A holds the pointer
   H->MouseMove(SX(-20), SY(-5));  // outside the window
   H->MouseUp(mbLeft, SX(-20), SY(-5));
   H->Click(SX(60), SY(20));
   Application->ProcessMessages();
   // While A holds the capture only A hears the pointer come and go.
-  const TLog Expected = {"A enter",          "A down 0 L 5,5", "A leave",        "A move L 45,2",
-                         "A move L -30,-15", "A up 0 -30,-15", "B enter",        "B down 0 L 10,10",
-                         "B click",          "B up 0 10,10"};
+  const TLog Expected = {"A enter",        "A down 0 L 5,5", "A leave",          "A move L 45,2", "A move L -30,-15",
+                         "A up 0 -30,-15", "B enter",        "B down 0 L 10,10", "B click",       "B up 0 10,10"};
   EXPECT_EQ(Log, Expected);
   EXPECT_EQ(GetCaptureControl(), nullptr);
 }
@@ -155,10 +154,9 @@ TEST_F(FormsTest, DoubleClickArrivesAsDblClkWithDoubleShift) {
   H->Click(SX(55), SY(15));
   Application->ProcessMessages();
   (void)A;
-  const TLog Expected = {"A enter",          "A down 0 L 5,5", "A click",        "A up 0 5,5",
-                         "A dblclick",       "A down 0 LD 6,5", "A up 0 6,5",    "A leave",
-                         "B enter",          "B down 0 L 5,5", "B click",        "B up 0 5,5",
-                         "B down 0 L 5,5",   "B click",        "B up 0 5,5"};
+  const TLog Expected = {"A enter",         "A down 0 L 5,5", "A click",        "A up 0 5,5", "A dblclick",
+                         "A down 0 LD 6,5", "A up 0 6,5",     "A leave",        "B enter",    "B down 0 L 5,5",
+                         "B click",         "B up 0 5,5",     "B down 0 L 5,5", "B click",    "B up 0 5,5"};
   EXPECT_EQ(Log, Expected);
 }
 
@@ -167,11 +165,11 @@ TEST_F(FormsTest, AcceleratorsReachControlsThroughDialogChar) {
   A->SetCaption("&Help");
   AddProbe("B", 50, 10, 20, 20)->SetCaption("&Close");
   Form->Show();
-  H->TypeText("h");                         // plain key: nobody focused wants characters
+  H->TypeText("h");  // plain key: nobody focused wants characters
   H->SetModifiers(TShiftState{ssAlt});
-  H->KeyStroke('C');                        // Alt+C
+  H->KeyStroke('C');  // Alt+C
   H->SetModifiers({});
-  H->TypeText("x");                         // no control answers
+  H->TypeText("x");  // no control answers
   Application->ProcessMessages();
   const TLog Expected = {"A accel", "B accel"};
   EXPECT_EQ(Log, Expected);
@@ -184,9 +182,8 @@ TEST_F(FormsTest, AcceleratorsReachControlsThroughDialogChar) {
 TEST_F(FormsTest, ExceptionFromAHandlerIsReportedAndTheProgramCarriesOn) {
   TProbe* A = AddProbe("A", 10, 10, 20, 20);
   int Clicks = 0;
-  A->OnMouseDown = TMouseEvent([](TObject*, TMouseButton, TShiftState, int, int) {
-    throw Exception("Cannot open file /tmp/x");
-  });
+  A->OnMouseDown =
+      TMouseEvent([](TObject*, TMouseButton, TShiftState, int, int) { throw Exception("Cannot open file /tmp/x"); });
   Form->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
   Form->Show();
   H->Click(SX(15), SY(15));

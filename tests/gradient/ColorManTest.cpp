@@ -20,9 +20,8 @@ TEST(ColorMan, ClampToByteRoundsHalfToEvenThenClamps) {
   const struct {
     float Value;
     int Expected;
-  } Cases[] = {{2.5f, 2},    {3.5f, 4},   {127.5f, 128}, {-0.5f, 0},        {-7.0f, 0},   {255.5f, 255},
-               {300.0f, 255}, {254.6f, 255}, {0.49f, 0},   {1e30f, 255},     {-1e30f, 0},  {INFINITY, 255},
-               {NAN, 0}};
+  } Cases[] = {{2.5f, 2},     {3.5f, 4},  {127.5f, 128}, {-0.5f, 0},  {-7.0f, 0},      {255.5f, 255}, {300.0f, 255},
+               {254.6f, 255}, {0.49f, 0}, {1e30f, 255},  {-1e30f, 0}, {INFINITY, 255}, {NAN, 0}};
   for (const auto& C : Cases) EXPECT_EQ(ClampToByte(C.Value), C.Expected) << C.Value;
   EXPECT_EQ(RGBFromReals(2.5f, 128.5f, -3.0f), RGB(2, 128, 0));
 }
@@ -32,13 +31,13 @@ TEST(ColorMan, GrayColorWeighsTwentyFiftyThirty) {
     TColor Color;
     int Gray;
   } Cases[] = {
-      {RGB(255, 0, 0), 51},   {RGB(0, 255, 0), 128},   {RGB(0, 0, 255), 76},  {clWhite, 255},
-      {clBlack, 0},           {RGB(255, 255, 0), 178}, {RGB(1, 1, 1), 1},     {RGB(0, 1, 0), 0},   // 0.5 -> 0
-      {RGB(0, 3, 0), 2},      // 1.5 -> 2
-      {RGB(0, 5, 0), 2},      // 2.5 -> 2
-      {RGB(0, 7, 0), 4},      // 3.5 -> 4
-      {RGB(1, 0, 2), 1},      // 0.8 -> 1
-      {clBtnFace, 3},         // the raw bytes of a system colour: red 15 gives 3
+      {RGB(255, 0, 0), 51}, {RGB(0, 255, 0), 128},   {RGB(0, 0, 255), 76}, {clWhite, 255},
+      {clBlack, 0},         {RGB(255, 255, 0), 178}, {RGB(1, 1, 1), 1},    {RGB(0, 1, 0), 0},  // 0.5 -> 0
+      {RGB(0, 3, 0), 2},                                                                       // 1.5 -> 2
+      {RGB(0, 5, 0), 2},                                                                       // 2.5 -> 2
+      {RGB(0, 7, 0), 4},                                                                       // 3.5 -> 4
+      {RGB(1, 0, 2), 1},                                                                       // 0.8 -> 1
+      {clBtnFace, 3},  // the raw bytes of a system colour: red 15 gives 3
   };
   for (const auto& C : Cases) EXPECT_EQ(GrayColor(C.Color), RGB(C.Gray, C.Gray, C.Gray)) << std::hex << C.Color;
 }

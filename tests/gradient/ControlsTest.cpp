@@ -47,7 +47,7 @@ TEST(TDfGradient, DefaultsAndPublishedProperties) {
   EXPECT_EQ(D->Color4(), clWhite);
   EXPECT_EQ(D->Color5(), clBlack);
   EXPECT_EQ(D->ColorCount(), 4);
-  const std::vector<std::string> Expected = {"Gradient", "Color",       "Align",       "Visible",  "OnClick",
+  const std::vector<std::string> Expected = {"Gradient",   "Color",       "Align",       "Visible",  "OnClick",
                                              "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"};
   EXPECT_EQ(OwnPropertyNames(TDfGradient::StaticClassInfo()), Expected);
   EXPECT_NE(G.ClassInfo().FindProperty("Width"), nullptr);
@@ -219,10 +219,12 @@ TEST(TBackgndObj, ReportsChangesOfItselfAndOfItsGradient) {
       {"new colour", [](TBackgndObj& X) { X.SetColor(clWhite); }, 1},
       {"gradient colour", [](TBackgndObj& X) { X.Gradient()->SetColor2(clRed); }, 1},
       {"its own picture", [](TBackgndObj& X) { X.SetPicture(X.Picture()); }, 0},
-      {"copy", [](TBackgndObj& X) {
+      {"copy",
+       [](TBackgndObj& X) {
          TBackgndObj Other;
          X.CopyFrom(&Other);
-       }, 2},  // the gradient's copy reports, then the whole
+       },
+       2},  // the gradient's copy reports, then the whole
   };
   for (const auto& C : Cases) {
     Changes = 0;

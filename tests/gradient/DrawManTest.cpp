@@ -42,10 +42,9 @@ TEST(DrawMan, TileBitmapLaysTilesFromTheRectanglesCorner) {
   TBitmap Tile, Dest;
   MakeTile(Tile);
   const auto Areas = RecordCopies(Dest, [&](TCanvas* C) { TileBitmap(C, &Tile, Rect(10, 10, 30, 30)); });
-  const std::vector<TRect> Expected = {
-      Rect(10, 10, 18, 18), Rect(18, 10, 26, 18), Rect(26, 10, 30, 18),  //
-      Rect(10, 18, 18, 26), Rect(18, 18, 26, 26), Rect(26, 18, 30, 26),  //
-      Rect(10, 26, 18, 30), Rect(18, 26, 26, 30), Rect(26, 26, 30, 30)};
+  const std::vector<TRect> Expected = {Rect(10, 10, 18, 18), Rect(18, 10, 26, 18), Rect(26, 10, 30, 18),  //
+                                       Rect(10, 18, 18, 26), Rect(18, 18, 26, 26), Rect(26, 18, 30, 26),  //
+                                       Rect(10, 26, 18, 30), Rect(18, 26, 26, 30), Rect(26, 26, 30, 30)};
   EXPECT_EQ(Areas, Expected);
   for (int Y = 0; Y < 40; ++Y)
     for (int X = 0; X < 40; ++X) {
@@ -58,10 +57,9 @@ TEST(DrawMan, TileBitmapAlignedAnchorsTheGridAtTheOrigin) {
   TBitmap Tile, Dest;
   MakeTile(Tile);
   const auto Areas = RecordCopies(Dest, [&](TCanvas* C) { TileBitmapAligned(C, &Tile, Rect(10, 10, 30, 30)); });
-  const std::vector<TRect> Expected = {
-      Rect(10, 10, 16, 16), Rect(16, 10, 24, 16), Rect(24, 10, 30, 16),  //
-      Rect(10, 16, 16, 24), Rect(16, 16, 24, 24), Rect(24, 16, 30, 24),  //
-      Rect(10, 24, 16, 30), Rect(16, 24, 24, 30), Rect(24, 24, 30, 30)};
+  const std::vector<TRect> Expected = {Rect(10, 10, 16, 16), Rect(16, 10, 24, 16), Rect(24, 10, 30, 16),  //
+                                       Rect(10, 16, 16, 24), Rect(16, 16, 24, 24), Rect(24, 16, 30, 24),  //
+                                       Rect(10, 24, 16, 30), Rect(16, 24, 24, 30), Rect(24, 24, 30, 30)};
   EXPECT_EQ(Areas, Expected);
   for (int Y = 0; Y < 40; ++Y)
     for (int X = 0; X < 40; ++X) {
@@ -97,8 +95,8 @@ TEST(DrawMan, DrawTransparentBitmapLeavesTheTransparentColourOut) {
   const struct {
     int X, Y;
     TColor Expected;
-  } Cases[] = {{4, 5, clRed}, {5, 5, clWhite}, {6, 5, clBlue}, {4, 6, clWhite}, {5, 6, clGreen}, {6, 6, clWhite},
-               {3, 5, clWhite}, {7, 6, clWhite}};
+  } Cases[] = {{4, 5, clRed},   {5, 5, clWhite}, {6, 5, clBlue},  {4, 6, clWhite},
+               {5, 6, clGreen}, {6, 6, clWhite}, {3, 5, clWhite}, {7, 6, clWhite}};
   for (const auto& C : Cases) EXPECT_EQ(Dest.GetPixel(C.X, C.Y), C.Expected) << C.X << "," << C.Y;
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr TColor Marker = RGB(1, 2, 3);
 
 // The shape styles step by step, straight from their description.
-void ReferenceShapes(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount,
-                     int LineSize, bool Ellipse) {
+void ReferenceShapes(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> Colors, int ColorCount, int LineSize,
+                     bool Ellipse) {
   if (Rect.Right == 0 || Rect.Bottom == 0) return;
   if (LineSize < 1) LineSize = 1;
   const int W = Rect.Right - Rect.Left;
@@ -68,19 +68,18 @@ struct TTarget {
 };
 
 struct TCase {
-  int W, H;      // the bitmap
-  TRect Rect;    // the gradient's rectangle, in canvas coordinates
+  int W, H;    // the bitmap
+  TRect Rect;  // the gradient's rectangle, in canvas coordinates
   TPoint Origin;
-  TRect Clip;    // empty: the bitmap's own canvas
+  TRect Clip;  // empty: the bitmap's own canvas
   bool Pattern;
 };
 
 std::string Describe(const TCase& C, int ColorCount, int LineSize) {
-  return "bitmap " + std::to_string(C.W) + "x" + std::to_string(C.H) + " rect (" + std::to_string(C.Rect.Left) +
-         "," + std::to_string(C.Rect.Top) + "," + std::to_string(C.Rect.Right) + "," +
-         std::to_string(C.Rect.Bottom) + ") origin (" + std::to_string(C.Origin.X) + "," +
-         std::to_string(C.Origin.Y) + ") count " + std::to_string(ColorCount) + " line " + std::to_string(LineSize) +
-         (C.Pattern ? " pattern" : "");
+  return "bitmap " + std::to_string(C.W) + "x" + std::to_string(C.H) + " rect (" + std::to_string(C.Rect.Left) + "," +
+         std::to_string(C.Rect.Top) + "," + std::to_string(C.Rect.Right) + "," + std::to_string(C.Rect.Bottom) +
+         ") origin (" + std::to_string(C.Origin.X) + "," + std::to_string(C.Origin.Y) + ") count " +
+         std::to_string(ColorCount) + " line " + std::to_string(LineSize) + (C.Pattern ? " pattern" : "");
 }
 
 TEST(GradientFast, ShapesEqualPaintingStepByStep) {
@@ -143,8 +142,7 @@ void ReferenceLines(TCanvas* Canvas, const TRect& Rect, std::span<const TColor> 
 }
 
 TEST(GradientFast, LinesEqualTheTiledStrip) {
-  const std::array<TColor, 5> Colors = {clYellow, RGB(255, 128, 64), RGB(206, 103, 0), RGB(0, 0, 64),
-                                        RGB(90, 10, 200)};
+  const std::array<TColor, 5> Colors = {clYellow, RGB(255, 128, 64), RGB(206, 103, 0), RGB(0, 0, 64), RGB(90, 10, 200)};
   const TCase Cases[] = {
       {30, 19, Rect(0, 0, 30, 19), {}, {}, false},
       {17, 41, Rect(0, 0, 17, 41), {}, {}, false},
@@ -202,7 +200,8 @@ TEST(GradientFast, ACanvasMadeOnABitmapDrawsOverAllOfIt) {
       DrawRectGradient(&FastCanvas, Rect(0, 0, 21, 16), Colors, 2, 1);
     ReferenceShapes(&SlowCanvas, Rect(0, 0, 21, 16), Colors, 2, 1, Ellipse);
     for (int Y = 0; Y < 16; ++Y)
-      for (int X = 0; X < 21; ++X) ASSERT_EQ(Fast.GetPixel(X, Y), Slow.GetPixel(X, Y)) << Ellipse << " " << X << "," << Y;
+      for (int X = 0; X < 21; ++X)
+        ASSERT_EQ(Fast.GetPixel(X, Y), Slow.GetPixel(X, Y)) << Ellipse << " " << X << "," << Y;
     EXPECT_NE(Fast.GetPixel(10, 8), clWhite);  // the centre was drawn
   }
 }

@@ -17,8 +17,7 @@ void Fill(TBitmap& B, TColor Color) {
 TEST(Gradient, LineGradientOfNineteenRows) {
   // Yellow, orange, orange-brown over two segments of 9 rows: the walker
   // never passes through the middle colour and ends at green 117, not 103.
-  const std::array<TColor, 5> Colors = {clYellow, RGB(255, 128, 64), RGB(206, 103, 0), RGB(0, 0, 64),
-                                        RGB(0, 0, 64)};
+  const std::array<TColor, 5> Colors = {clYellow, RGB(255, 128, 64), RGB(206, 103, 0), RGB(0, 0, 64), RGB(0, 0, 64)};
   const TColor Rows[19] = {RGB(255, 255, 0),  RGB(255, 241, 7),  RGB(255, 227, 14), RGB(255, 213, 21),
                            RGB(255, 199, 28), RGB(255, 184, 36), RGB(255, 170, 43), RGB(255, 156, 50),
                            RGB(255, 142, 57), RGB(250, 139, 50), RGB(244, 137, 43), RGB(239, 134, 36),
@@ -199,8 +198,7 @@ TEST(Gradient, ARectangleWithRightOrBottomZeroDrawsNothing) {
 TEST(Gradient, TooSmallForOnePixelPerSegmentStepsOneSegmentPerStep) {
   // Three rows for four segments: SegLen would be 0 and counts as 1, so each
   // band moves the walker on by a whole segment.
-  const std::array<TColor, 5> Colors = {RGB(100, 0, 0), RGB(110, 0, 0), RGB(130, 0, 0), RGB(160, 0, 0),
-                                        RGB(200, 0, 0)};
+  const std::array<TColor, 5> Colors = {RGB(100, 0, 0), RGB(110, 0, 0), RGB(130, 0, 0), RGB(160, 0, 0), RGB(200, 0, 0)};
   TBitmap B(4, 3);
   FillLinearGradient(B.Canvas(), Rect(0, 0, 4, 3), Colors, 4, diHorizonal, 1);
   EXPECT_EQ(B.GetPixel(0, 0), RGB(100, 0, 0));
@@ -250,9 +248,9 @@ TEST(TGradient, DefaultsAndStoredProperties) {
       EXPECT_TRUE(P->IsStored(G)) << P->Name;
     }
   }
-  const std::vector<std::string> Expected = {"GradientStyle", "LineSize", "Color1",        "Color2",     "Color3",
-                                             "Color4",        "Color5",   "ColorCount",    "LineDirection",
-                                             "OnDrawRect",    "OnChange"};
+  const std::vector<std::string> Expected = {"GradientStyle", "LineSize",   "Color1",  "Color2",
+                                             "Color3",        "Color4",     "Color5",  "ColorCount",
+                                             "LineDirection", "OnDrawRect", "OnChange"};
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(IntToIdent(DirectionIdents(), diHorizonal), "diHorizonal");
   EXPECT_EQ(IdentToInt(DirectionIdents(), "diHorizonal"), diHorizonal);
@@ -277,19 +275,23 @@ TEST(TGradient, SettersReportOnlyRealChanges) {
       {"same line size", [](TGradient& X) { X.SetLineSize(3); }, 0},
       {"new line size", [](TGradient& X) { X.SetLineSize(1); }, 1},
       {"same colour", [](TGradient& X) { X.SetColor1(clGray); }, 0},
-      {"new colours", [](TGradient& X) {
+      {"new colours",
+       [](TGradient& X) {
          X.SetColor1(clRed);
          X.SetColor2(clRed);
          X.SetColor3(clRed);
          X.SetColor4(clRed);
          X.SetColor5(clRed);
-       }, 5},
+       },
+       5},
       {"same count", [](TGradient& X) { X.SetColorCount(3); }, 0},
       {"new count", [](TGradient& X) { X.SetColorCount(4); }, 1},
-      {"count out of range", [](TGradient& X) {
+      {"count out of range",
+       [](TGradient& X) {
          X.SetColorCount(0);
          X.SetColorCount(5);
-       }, 0},
+       },
+       0},
       {"same direction", [](TGradient& X) { X.SetLineDirection(diHorizonal); }, 0},
       {"new direction", [](TGradient& X) { X.SetLineDirection(diVertical); }, 1},
   };

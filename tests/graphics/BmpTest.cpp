@@ -28,7 +28,8 @@ TBytes Dib(int W, int H, int Bits, const std::vector<TColor>& Palette, const TBy
   B[14] = static_cast<std::uint8_t>(Bits);
   Put32(B, 20, static_cast<std::uint32_t>(Rows.size()));
   Put32(B, 32, static_cast<std::uint32_t>(Palette.size()));
-  for (TColor C : Palette) B.insert(B.end(), {std::uint8_t(GetBValue(C)), std::uint8_t(GetGValue(C)), std::uint8_t(GetRValue(C)), 0});
+  for (TColor C : Palette)
+    B.insert(B.end(), {std::uint8_t(GetBValue(C)), std::uint8_t(GetGValue(C)), std::uint8_t(GetRValue(C)), 0});
   B.insert(B.end(), Rows.begin(), Rows.end());
   return B;
 }
@@ -56,8 +57,8 @@ TEST(Bmp, SeventeenBySeventeenRoundTrip) {
   const struct {
     std::size_t At;
     std::uint32_t Value;
-  } Fields[] = {{2, 938}, {6, 0}, {10, 54}, {14, 40}, {18, 17}, {22, 17}, {26, 1 | (24 << 16)},
-                {30, 0},  {34, 884}, {38, 0}, {42, 0}, {46, 0},  {50, 0}};
+  } Fields[] = {{2, 938}, {6, 0},    {10, 54}, {14, 40}, {18, 17}, {22, 17}, {26, 1 | (24 << 16)},
+                {30, 0},  {34, 884}, {38, 0},  {42, 0},  {46, 0},  {50, 0}};
   EXPECT_EQ(Data[0], 'B');
   EXPECT_EQ(Data[1], 'M');
   for (const auto& F : Fields) EXPECT_EQ(Le32(Data, F.At), F.Value) << "offset " << F.At;
@@ -77,7 +78,7 @@ TEST(Bmp, SeventeenBySeventeenRoundTrip) {
 }
 
 TEST(Bmp, PatternResourceIsABareFourBitDib) {
-  const std::vector<TColor> Standard = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clSilver,
+  const std::vector<TColor> Standard = {clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clSilver,
                                         clGray,  clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
   TBytes Rows;
   for (int R = 0; R < 8; ++R) Rows.insert(Rows.end(), 4, R % 2 == 0 ? 0xF0 : 0x0F);
@@ -229,7 +230,8 @@ TEST(Bmp, EightBitPlasmaSizedImage) {
   for (int K = 0; K < 256; ++K) Palette.push_back(RGB(K, K, K));
   TBytes Rows(152 * 150, 0);
   for (int R = 0; R < 150; ++R)
-    for (int X = 0; X < 150; ++X) Rows[static_cast<std::size_t>(R * 152 + X)] = static_cast<std::uint8_t>((R + X) % 237);
+    for (int X = 0; X < 150; ++X)
+      Rows[static_cast<std::size_t>(R * 152 + X)] = static_cast<std::uint8_t>((R + X) % 237);
   TBitmap B;
   B.LoadFromStream(Dib(150, 150, 8, Palette, Rows));
   ASSERT_EQ(B.Width(), 150);

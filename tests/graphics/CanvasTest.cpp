@@ -10,8 +10,7 @@ struct TPixelCase {
 };
 
 void ExpectPixels(const TBitmap& B, std::initializer_list<TPixelCase> Cases, const char* What = "") {
-  for (const TPixelCase& P : Cases)
-    EXPECT_EQ(B.GetPixel(P.X, P.Y), P.Expected) << What << " at " << P.X << "," << P.Y;
+  for (const TPixelCase& P : Cases) EXPECT_EQ(B.GetPixel(P.X, P.Y), P.Expected) << What << " at " << P.X << "," << P.Y;
 }
 }  // namespace
 
@@ -19,11 +18,11 @@ TEST(Colors, SystemColoursResolveToTheClassicScheme) {
   const struct {
     TColor Color, Rgb;
   } Cases[] = {
-      {clBtnFace, RGB(192, 192, 192)},  {clBtnHighlight, clWhite},         {clBtnShadow, RGB(128, 128, 128)},
-      {cl3DDkShadow, clBlack},          {cl3DLight, RGB(192, 192, 192)},   {clWindow, clWhite},
-      {clWindowText, clBlack},          {clHighlight, RGB(0, 0, 128)},     {clHighlightText, clWhite},
-      {clInfoBk, RGB(255, 255, 225)},   {clGrayText, RGB(128, 128, 128)},  {clBtnText, clBlack},
-      {0x02123456, 0x123456},           {0x00123456, 0x123456},            {clNone, clNone},
+      {clBtnFace, RGB(192, 192, 192)}, {clBtnHighlight, clWhite},        {clBtnShadow, RGB(128, 128, 128)},
+      {cl3DDkShadow, clBlack},         {cl3DLight, RGB(192, 192, 192)},  {clWindow, clWhite},
+      {clWindowText, clBlack},         {clHighlight, RGB(0, 0, 128)},    {clHighlightText, clWhite},
+      {clInfoBk, RGB(255, 255, 225)},  {clGrayText, RGB(128, 128, 128)}, {clBtnText, clBlack},
+      {0x02123456, 0x123456},          {0x00123456, 0x123456},           {clNone, clNone},
   };
   for (const auto& C : Cases) EXPECT_EQ(ColorToRGB(C.Color), C.Rgb) << std::hex << C.Color;
 }
@@ -194,10 +193,17 @@ TEST(Frame3D, CornersAndShrinking) {
   EXPECT_EQ(R, Rect(2, 2, 4, 3));
   EXPECT_EQ(B.Canvas()->Pen()->Width(), 1);
   ExpectPixels(B, {
-                      {0, 0, T}, {4, 0, T}, {5, 0, clBlack},        // top row, top-right corner
-                      {0, 3, T}, {0, 4, clBlack}, {5, 4, clBlack},  // left column, bottom-left corner
-                      {1, 1, T}, {4, 1, clBlack}, {1, 3, clBlack},  // second frame
-                      {3, 1, T}, {2, 2, clWhite},                   // inside untouched
+                      {0, 0, T},
+                      {4, 0, T},
+                      {5, 0, clBlack},  // top row, top-right corner
+                      {0, 3, T},
+                      {0, 4, clBlack},
+                      {5, 4, clBlack},  // left column, bottom-left corner
+                      {1, 1, T},
+                      {4, 1, clBlack},
+                      {1, 3, clBlack},  // second frame
+                      {3, 1, T},
+                      {2, 2, clWhite},  // inside untouched
                   });
   TRect Z = Rect(0, 0, 6, 5);
   Frame3D(B.Canvas(), Z, clRed, clRed, 0);
@@ -220,10 +226,10 @@ TEST(DrawEdge, EdgeColoursAndSides) {
     B.Canvas()->FillRect(Rect(0, 0, 6, 6));
     TRect R = Rect(0, 0, 6, 6);
     DrawEdge(B.Canvas(), R, C.Edge, C.Flags | BF_ADJUST);
-    ExpectPixels(B,
-                 {{0, 2, C.Left}, {2, 0, C.Top}, {5, 2, C.Right}, {2, 5, C.Bottom}, {1, 2, C.InnerLeft},
-                  {2, 4, C.InnerBottom}},
-                 std::to_string(C.Edge).c_str());
+    ExpectPixels(
+        B,
+        {{0, 2, C.Left}, {2, 0, C.Top}, {5, 2, C.Right}, {2, 5, C.Bottom}, {1, 2, C.InnerLeft}, {2, 4, C.InnerBottom}},
+        std::to_string(C.Edge).c_str());
   }
   TRect R = Rect(0, 0, 6, 6);
   TBitmap B(6, 6);

@@ -134,7 +134,7 @@ TEST(Shapes, LinesLeaveOutTheirLastPoint) {
     int X, Y;
     TColor Expected;
   } const Pixels[] = {
-      {1, 1, clBlack}, {4, 1, clBlack}, {5, 1, clWhite},  // LineTo
+      {1, 1, clBlack}, {4, 1, clBlack}, {5, 1, clWhite},                   // LineTo
       {1, 3, clBlack}, {1, 6, clBlack}, {3, 6, clBlack}, {4, 6, clWhite},  // Polyline
   };
   for (const auto& P : Pixels) EXPECT_EQ(B.GetPixel(P.X, P.Y), P.Expected) << P.X << "," << P.Y;
@@ -162,9 +162,9 @@ TEST(Shapes, ArcRunsCounterClockwiseBetweenTheRays) {
     int X, Y;
     TColor Expected;
   } const Pixels[] = {
-      {8, 0, clBlack}, {0, 8, clBlack}, {3, 2, clBlack},   // on the upper-left half
+      {8, 0, clBlack},  {0, 8, clBlack},  {3, 2, clBlack},    // on the upper-left half
       {16, 8, clWhite}, {8, 16, clWhite}, {13, 14, clWhite},  // on the lower-right half
-      {8, 8, clWhite},  // no fill
+      {8, 8, clWhite},                                        // no fill
   };
   for (const auto& P : Pixels) EXPECT_EQ(B.GetPixel(P.X, P.Y), P.Expected) << P.X << "," << P.Y;
 }

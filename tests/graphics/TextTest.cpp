@@ -41,7 +41,7 @@ TEST(Fonts, TextBytesDecodeAsUtf8ElseWindows1252) {
   } Cases[] = {
       {"abc", U"abc"},
       {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},
-      {"\xE9t\xE9", U"\u00E9t\u00E9"},            // Latin-1 range
+      {"\xE9t\xE9", U"\u00E9t\u00E9"},              // Latin-1 range
       {"\x80 \x93x\x94", U"\u20AC \u201Cx\u201D"},  // Windows-1252 specials
       {"\xC3", U"\u00C3"},                          // cut sequence
       {"\xC0\xAF", U"\u00C0\u00AF"},                // overlong form

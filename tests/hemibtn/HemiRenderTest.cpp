@@ -64,16 +64,14 @@ std::unique_ptr<TBitmap> InkGlyph(int W, int H, const std::vector<TPoint>& Ink) 
 
 TEST(HemiRender, ReferenceButtonRows) {
   const auto I = Render(ReferenceLook());
-  const std::vector<TColor> OutRow11{Gray(150),          Gray(153),          RGB(255, 182, 91), RGB(255, 181, 91),
-                                     RGB(255, 180, 90),  RGB(255, 179, 90),  RGB(255, 177, 89), RGB(255, 174, 87),
-                                     RGB(255, 167, 84),  RGB(255, 167, 84),  RGB(255, 156, 78), RGB(255, 143, 71),
-                                     RGB(253, 127, 64),  RGB(221, 111, 55),  RGB(188, 94, 47),  Gray(249),
-                                     Gray(248)};
-  const std::vector<TColor> InRow11{Gray(150),          Gray(153),          RGB(148, 74, 37),  RGB(149, 75, 37),
-                                    RGB(151, 76, 38),   RGB(153, 77, 38),   RGB(157, 79, 39),  RGB(164, 82, 41),
-                                    RGB(177, 89, 44),   RGB(177, 89, 44),   RGB(198, 100, 50), RGB(226, 113, 57),
-                                    RGB(255, 129, 64),  RGB(255, 145, 73),  RGB(255, 162, 81), Gray(249),
-                                    Gray(248)};
+  const std::vector<TColor> OutRow11{
+      Gray(150),         Gray(153),         RGB(255, 182, 91), RGB(255, 181, 91), RGB(255, 180, 90), RGB(255, 179, 90),
+      RGB(255, 177, 89), RGB(255, 174, 87), RGB(255, 167, 84), RGB(255, 167, 84), RGB(255, 156, 78), RGB(255, 143, 71),
+      RGB(253, 127, 64), RGB(221, 111, 55), RGB(188, 94, 47),  Gray(249),         Gray(248)};
+  const std::vector<TColor> InRow11{
+      Gray(150),         Gray(153),         RGB(148, 74, 37),  RGB(149, 75, 37), RGB(151, 76, 38),  RGB(153, 77, 38),
+      RGB(157, 79, 39),  RGB(164, 82, 41),  RGB(177, 89, 44),  RGB(177, 89, 44), RGB(198, 100, 50), RGB(226, 113, 57),
+      RGB(255, 129, 64), RGB(255, 145, 73), RGB(255, 162, 81), Gray(249),        Gray(248)};
   const std::vector<int> Column0{-1, -1, 107, 108, 110, 113, 117, 122, 128, 135, 142, 150, 157, 164, 170, -1, -1};
   std::vector<TPix> Out, In;
   for (int X = 0; X < 17; ++X) {
@@ -159,9 +157,9 @@ TEST(HemiRender, ShadeColor) {
   } const Cases[] = {
       {RGB(255, 128, 64), 0.5773502692, RGB(255, 202, 101)},
       {RGB(255, 128, 64), -0.5773502692, RGB(108, 54, 27)},
-      {RGB(0, 10, 0), 5.0, RGB(0, 60, 0)},          // a channel of 0 stays 0
-      {RGB(100, 100, 100), -2.0, RGB(0, 0, 0)},     // clamped at 0
-      {RGB(2, 6, 10), 0.25, RGB(2, 8, 12)},         // 0.5 and 2.5 round to even
+      {RGB(0, 10, 0), 5.0, RGB(0, 60, 0)},       // a channel of 0 stays 0
+      {RGB(100, 100, 100), -2.0, RGB(0, 0, 0)},  // clamped at 0
+      {RGB(2, 6, 10), 0.25, RGB(2, 8, 12)},      // 0.5 and 2.5 round to even
       {RGB(255, 128, 64), 0.0, RGB(255, 128, 64)},
   };
   for (const auto& C : Cases) EXPECT_EQ(ShadeColor(C.In, C.S), C.Out) << std::hex << C.In << " by " << C.S;
@@ -263,8 +261,14 @@ TEST(HemiRender, TransparentFaceOpensTheMask) {
   L.FaceTransparent = true;
   const auto I = Render(L);
   ExpectPixels(I->Mask,
-               {{8, 8, clWhite}, {8, 2, clWhite}, {3, 11, clWhite}, {14, 8, clWhite},  // face: see-through
-                {0, 8, clBlack}, {16, 8, clBlack}, {1, 4, clBlack}, {8, 0, clBlack},   // ring band: opaque
+               {{8, 8, clWhite},
+                {8, 2, clWhite},
+                {3, 11, clWhite},
+                {14, 8, clWhite},  // face: see-through
+                {0, 8, clBlack},
+                {16, 8, clBlack},
+                {1, 4, clBlack},
+                {8, 0, clBlack},  // ring band: opaque
                 {0, 0, clWhite}},
                "ImageMask");
 }

@@ -22,8 +22,8 @@ TEST(HemiTool, PrintedValuesEqualAFreshButton) {
   const struct {
     const char* Name;
     std::size_t GlyphBytes;
-  } Glyphs[] = {{"question", 294}, {"cross", 222},  {"bar", 222},      {"updown", 222},   {"lines", 294},
-                {"halves", 374},   {"sorted", 294}, {"arrowin", 250},  {"arrowout", 310}, {"dotted", 310}};
+  } Glyphs[] = {{"question", 294}, {"cross", 222},  {"bar", 222},     {"updown", 222},   {"lines", 294},
+                {"halves", 374},   {"sorted", 294}, {"arrowin", 250}, {"arrowout", 310}, {"dotted", 310}};
   ASSERT_EQ(HemiGlyphs().size(), std::size(Glyphs));
   std::vector<std::uint8_t> FirstMask;
   for (const auto& G : Glyphs) {

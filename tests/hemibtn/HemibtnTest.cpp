@@ -57,11 +57,12 @@ TEST_F(HemibtnTest, CreateSetsTheDefaultsAndComputesNothing) {
   EXPECT_EQ(B->AttenControl(), 1.0);
   EXPECT_EQ(B->Caption(), "");
   const std::map<std::string, std::int64_t> Defaults{
-      {"AllowAllUp", 0},  {"BevelInner", hbNone},   {"BevelOuter", hbLowered}, {"BevelWidth", 2},
-      {"BorderColor", clGray}, {"BorderStyle", bsNone}, {"Down", 0},      {"Enabled", 1},
-      {"FaceColor", 0x808080}, {"FaceShaded", 1},   {"FaceTransparent", 0}, {"GlyphIndex", 1},
-      {"GlyphShaded", 1}, {"GlyphMapped", 0},       {"GlyphTransparent", 1}, {"GroupIndex", 0},
-      {"NumGlyphs", 1}};
+      {"AllowAllUp", 0},  {"BevelInner", hbNone},  {"BevelOuter", hbLowered},
+      {"BevelWidth", 2},  {"BorderColor", clGray}, {"BorderStyle", bsNone},
+      {"Down", 0},        {"Enabled", 1},          {"FaceColor", 0x808080},
+      {"FaceShaded", 1},  {"FaceTransparent", 0},  {"GlyphIndex", 1},
+      {"GlyphShaded", 1}, {"GlyphMapped", 0},      {"GlyphTransparent", 1},
+      {"GroupIndex", 0},  {"NumGlyphs", 1}};
   const TClassInfo& Info = THemisphereButton::StaticClassInfo();
   for (const auto& [Name, Value] : Defaults) {
     const TPropInfo* P = Info.FindProperty(Name);
@@ -76,12 +77,12 @@ TEST_F(HemibtnTest, CreateSetsTheDefaultsAndComputesNothing) {
 
 TEST_F(HemibtnTest, PublishedInOrderAndAllStored) {
   const std::vector<std::string> Own{
-      "Align",         "AllowAllUp",  "AttenControl",     "BevelInner",  "BevelOuter", "BevelWidth",
-      "BorderColor",   "BorderStyle", "Caption",          "Down",        "Enabled",    "FaceColor",
-      "FaceShaded",    "FaceTransparent", "Font",         "Glyph",       "GlyphIndex", "GlyphShaded",
-      "GlyphMapped",   "GlyphTransparent", "GroupIndex",  "Hint",        "NumGlyphs",  "OnClick",
-      "OnDblClick",    "OnMouseDown", "OnMouseUp",        "OnMouseMove", "ParentFont", "ParentShowHint",
-      "ShowHint",      "Visible"};
+      "Align",       "AllowAllUp",       "AttenControl", "BevelInner",  "BevelOuter", "BevelWidth",
+      "BorderColor", "BorderStyle",      "Caption",      "Down",        "Enabled",    "FaceColor",
+      "FaceShaded",  "FaceTransparent",  "Font",         "Glyph",       "GlyphIndex", "GlyphShaded",
+      "GlyphMapped", "GlyphTransparent", "GroupIndex",   "Hint",        "NumGlyphs",  "OnClick",
+      "OnDblClick",  "OnMouseDown",      "OnMouseUp",    "OnMouseMove", "ParentFont", "ParentShowHint",
+      "ShowHint",    "Visible"};
   std::vector<std::string> Names;
   for (const TPropInfo& P : THemisphereButton::StaticClassInfo().OwnProperties) Names.push_back(P.Name);
   EXPECT_EQ(Names, Own);
@@ -197,8 +198,8 @@ TEST_F(HemibtnTest, IsInFace) {
   const struct {
     int X, Y;
     bool Inside;
-  } Points[] = {{2, 8, true},   {15, 8, true},  {13, 13, true}, {8, 8, true},  {1, 8, false},
-                {16, 8, false}, {8, 1, false},  {8, 16, false}, {3, 3, false}, {-4, 8, false}};
+  } Points[] = {{2, 8, true},   {15, 8, true}, {13, 13, true}, {8, 8, true},  {1, 8, false},
+                {16, 8, false}, {8, 1, false}, {8, 16, false}, {3, 3, false}, {-4, 8, false}};
   for (const auto& P : Points) EXPECT_EQ(B->IsInFace(P.X, P.Y), P.Inside) << P.X << ", " << P.Y;
   // Bevels that use up the whole radius (or more) leave nothing to hit.
   for (int Width : {2, 3}) {
@@ -235,9 +236,15 @@ std::vector<std::string> RunSteps(THemisphereButton& B, const std::vector<TStep>
     TShiftState Shift{S.Button == mbLeft ? ssLeft : ssRight};
     if (S.Double) Shift.Include(ssDouble);
     switch (S.Kind) {
-      case Press: B.MouseDown(S.Button, Shift, S.X, S.Y); break;
-      case Move: B.MouseMove(Shift, S.X, S.Y); break;
-      case Release: B.MouseUp(S.Button, Shift, S.X, S.Y); break;
+      case Press:
+        B.MouseDown(S.Button, Shift, S.X, S.Y);
+        break;
+      case Move:
+        B.MouseMove(Shift, S.X, S.Y);
+        break;
+      case Release:
+        B.MouseUp(S.Button, Shift, S.X, S.Y);
+        break;
     }
   }
   B.OnMouseDown = nullptr;
@@ -328,9 +335,8 @@ TEST_F(HemibtnTest, Groups) {
   Ungrouped->SetDown(true);
   std::vector<std::string> SeenInClick;
   const auto Click = [&](THemisphereButton* X) {
-    X->OnClick = TNotifyEvent([&](TObject*) {
-      SeenInClick.push_back(std::string(A->Down() ? "A" : "a") + (B->Down() ? "B" : "b"));
-    });
+    X->OnClick = TNotifyEvent(
+        [&](TObject*) { SeenInClick.push_back(std::string(A->Down() ? "A" : "a") + (B->Down() ? "B" : "b")); });
     X->MouseDown(mbLeft, {ssLeft}, 8, 8);
     X->MouseUp(mbLeft, {ssLeft}, 8, 8);
     X->OnClick = nullptr;
@@ -374,9 +380,15 @@ TEST_F(HemibtnTest, PaintBlendsTheImageThroughTheMask) {
     const struct {
       int X, Y;
       TColor Expected;
-    } Pixels[] = {{0, 0, clBlue},           {16, 16, clBlue},          {5, 0, clBlue},
-                  {6, 0, Img.GetPixel(6, 0)}, {8, 8, Img.GetPixel(8, 8)}, {0, 8, Img.GetPixel(0, 8)},
-                  {16, 10, Img.GetPixel(16, 10)}, {1, 3, clBlue},       {14, 14, clBlue}};  // ring spill hidden
+    } Pixels[] = {{0, 0, clBlue},
+                  {16, 16, clBlue},
+                  {5, 0, clBlue},
+                  {6, 0, Img.GetPixel(6, 0)},
+                  {8, 8, Img.GetPixel(8, 8)},
+                  {0, 8, Img.GetPixel(0, 8)},
+                  {16, 10, Img.GetPixel(16, 10)},
+                  {1, 3, clBlue},
+                  {14, 14, clBlue}};  // ring spill hidden
     for (const auto& P : Pixels)
       EXPECT_EQ(Frame.GetPixel(5 + P.X, 5 + P.Y), P.Expected) << "Down " << Down << " at " << P.X << ", " << P.Y;
     // Outside the button nothing changed.

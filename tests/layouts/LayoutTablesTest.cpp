@@ -38,15 +38,19 @@ const char* const HemiShared =
     "FaceTransparent=False; Font.Charset=DEFAULT_CHARSET; Font.Color=clWindowText; Font.Height=-11; "
     "Font.Name=MS Sans Serif; Font.Style=[]; GlyphIndex=1; GlyphShaded=True; GlyphMapped=False; "
     "GlyphTransparent=True; GroupIndex=0; NumGlyphs=1; GlyphValid=True";
-const char* const White = "Font.Charset=ANSI_CHARSET; Font.Color=clWhite; Font.Height=-13; Font.Name=Arial; "
-                          "Font.Style=[fsBold]; ParentFont=False; Transparent=True";
-const char* const Silver = "Font.Charset=EASTEUROPE_CHARSET; Font.Color=clSilver; Font.Height=-13; "
-                           "Font.Name=Arial; Font.Style=[fsBold]; ParentFont=False; Transparent=True";
+const char* const White =
+    "Font.Charset=ANSI_CHARSET; Font.Color=clWhite; Font.Height=-13; Font.Name=Arial; "
+    "Font.Style=[fsBold]; ParentFont=False; Transparent=True";
+const char* const Silver =
+    "Font.Charset=EASTEUROPE_CHARSET; Font.Color=clSilver; Font.Height=-13; "
+    "Font.Name=Arial; Font.Style=[fsBold]; ParentFont=False; Transparent=True";
 const char* const ColorButton = "Style=bsGradient; Options=[boShowMouseFocus, boDitherPattern, boAutoBlackWhiteText]";
 
 const std::vector<TWindow>& Windows() {
   static const std::vector<TWindow> W{
-      {"Unit1.layout", "Form1", "TForm1",
+      {"Unit1.layout",
+       "Form1",
+       "TForm1",
        "Left=246; Top=207; ClientWidth=274; ClientHeight=235; BorderStyle=bsNone; Caption=; Color=clBlack; "
        "Font.Charset=ANSI_CHARSET; Font.Color=clWindowText; Font.Height=-13; Font.Name=Arial; Font.Style=[fsBold]; "
        "FormStyle=fsStayOnTop; Position=poScreenCenter; OnCreate=FormCreate; OnDestroy=FormDestroy",
@@ -87,7 +91,9 @@ const std::vector<TWindow>& Windows() {
             "Font.Height=-11; Font.Name=Arial; Font.Style=[]; ParentFont=False; ItemHeight=14; MultiSelect=True; "
             "TabOrder=0; OnDblClick=ListDblClick"},
        }},
-      {"Unit2.layout", "Form2", "TForm2",
+      {"Unit2.layout",
+       "Form2",
+       "TForm2",
        "Left=223; Top=151; ClientWidth=290; ClientHeight=273; BorderStyle=bsNone; Caption=Form2; Color=clBlack; "
        "Font.Charset=DEFAULT_CHARSET; Font.Color=clWindowText; Font.Height=-11; Font.Name=MS Sans Serif; "
        "Font.Style=[]; FormStyle=fsStayOnTop; OnCreate=FormCreate; OnShow=FormShow",
@@ -116,7 +122,9 @@ const std::vector<TWindow>& Windows() {
             "Font.Name=Arial; Font.Style=[fsBold]; ParentFont=False; ReadOnly=True; ScrollBars=ssVertical; "
             "TabOrder=0"},
        }},
-      {"Unit3.layout", "Form3", "TForm3",
+      {"Unit3.layout",
+       "Form3",
+       "TForm3",
        "Left=200; Top=108; ClientWidth=497; ClientHeight=337; BorderStyle=bsNone; Caption=Form3; Color=clBlack; "
        "Font.Charset=DEFAULT_CHARSET; Font.Color=clWindowText; Font.Height=-11; Font.Name=MS Sans Serif; "
        "Font.Style=[]; FormStyle=fsStayOnTop",
@@ -169,7 +177,9 @@ const std::vector<TWindow>& Windows() {
             "Font.Height=-13; Font.Name=Arial; Font.Style=[fsBold]; ParentFont=False; ReadOnly=True; "
             "ScrollBars=ssVertical; TabOrder=0"},
        }},
-      {"Unit4.layout", "Form4", "TForm4",
+      {"Unit4.layout",
+       "Form4",
+       "TForm4",
        "Left=200; Top=108; ClientWidth=193; ClientHeight=129; BorderStyle=bsNone; Caption=Form4; "
        "Font.Charset=DEFAULT_CHARSET; Font.Color=clWindowText; Font.Height=-11; Font.Name=MS Sans Serif; "
        "Font.Style=[]; OnCreate=FormCreate",
@@ -293,7 +303,8 @@ TEST(LayoutTables, EveryWindowMatchesItsComposition) {
       if (std::string(Row.Class) == Hemi) {
         ExpectProps(Have, HemiShared, Where);
         // The stored images travel with the button: 17 x 17 BMP files of 938 bytes.
-        for (const char* Image : {"ImageOut", "ImageIn", "ImageMask"}) EXPECT_EQ(Have.at(Image), "{938 bytes}") << Where;
+        for (const char* Image : {"ImageOut", "ImageIn", "ImageMask"})
+          EXPECT_EQ(Have.at(Image), "{938 bytes}") << Where;
         EXPECT_TRUE(Have.count("ImageGlyph")) << Where;
         // A hint is shown only where the composition says so.
         if (!Have.count("ShowHint")) {
@@ -314,10 +325,16 @@ TEST(LayoutTables, EveryWindowMatchesItsComposition) {
 TEST(LayoutTables, HelpButtonsCarryTheImagesOfTheirMainWindowButtons) {
   const TLayoutObject Main = Load("Unit1.layout");
   const TLayoutObject Help = Load("Unit3.layout");
-  const std::map<std::string, std::string> As{
-      {"HemisphereButton7", "HemisphereButton7"}, {"HemisphereButton8", "Z"}, {"HemisphereButton6", "HemisphereButton6"},
-      {"Hmm", "Hmm"}, {"Rol", "Rol"}, {"Min", "Min"}, {"Ter", "Ter"}, {"HemisphereButton1", "HemisphereButton1"},
-      {"HemisphereButton2", "HemisphereButton2"}, {"Rest", "Rest"}};
+  const std::map<std::string, std::string> As{{"HemisphereButton7", "HemisphereButton7"},
+                                              {"HemisphereButton8", "Z"},
+                                              {"HemisphereButton6", "HemisphereButton6"},
+                                              {"Hmm", "Hmm"},
+                                              {"Rol", "Rol"},
+                                              {"Min", "Min"},
+                                              {"Ter", "Ter"},
+                                              {"HemisphereButton1", "HemisphereButton1"},
+                                              {"HemisphereButton2", "HemisphereButton2"},
+                                              {"Rest", "Rest"}};
   auto Find = [](const TLayoutObject& Form, const std::string& Name) -> const TLayoutObject& {
     for (const TLayoutObject& C : Form.Children)
       if (C.Name == Name) return C;

@@ -63,13 +63,26 @@ TEST(Collation, SortsByTheLocaleWithoutRegardToCase) {
   const TCase Cases[] = {
       // Code points of the folded text: every letter folds, and the
       // Windows-1252 byte of É reads as É.
-      {"C", {"b", "Éb", "A", "éb", "a", "c", "\xC9" "b"}, {"A", "a", "b", "c", "Éb", "éb", "\xC9" "b"}},
+      {"C",
+       {"b", "Éb", "A", "éb", "a", "c",
+        "\xC9"
+        "b"},
+       {"A", "a", "b", "c", "Éb", "éb",
+        "\xC9"
+        "b"}},
       {"de_DE.UTF-8",
        {"Zebra", "Ölfass", "äpfel", "Ärger", "öde", "apfel", "Bär"},
        {"apfel", "äpfel", "Ärger", "Bär", "öde", "Ölfass", "Zebra"}},
       // Accents count after the base letters; texts equal but for letter
       // case keep their order.
-      {"de_DE.UTF-8", {"éb", "ec", "Eb", "Éb", "eb", "\xC9" "B"}, {"Eb", "eb", "éb", "Éb", "\xC9" "B", "ec"}},
+      {"de_DE.UTF-8",
+       {"éb", "ec", "Eb", "Éb", "eb",
+        "\xC9"
+        "B"},
+       {"Eb", "eb", "éb", "Éb",
+        "\xC9"
+        "B",
+        "ec"}},
       {"sv_SE.UTF-8",
        {"Ölfass", "Zebra", "öde", "äpfel", "Ärger", "apfel", "Åsa"},
        {"apfel", "Zebra", "Åsa", "äpfel", "Ärger", "öde", "Ölfass"}},
@@ -94,11 +107,11 @@ struct TTexts {
   std::vector<std::string> Lower, Mixed;
 };
 TTexts RandomTexts(std::size_t Count, unsigned Seed) {
-  static const char* const Pieces[][2] = {
-      {"a", "A"}, {"b", "B"}, {"c", "C"},   {"h", "H"}, {"e", "E"}, {"é", "É"}, {"ä", "Ä"}, {"ö", "Ö"},
-      {"o", "O"}, {"z", "Z"}, {"s", "S"},   {"ß", "ß"}, {"ch", "CH"}, {"cs", "Cs"}, {"d", "D"}, {"dz", "DZ"},
-      {"ž", "Ž"}, {"l", "L"}, {"j", "J"},   {"n", "N"}, {"y", "Y"}, {"g", "G"}, {"-", "-"}, {" ", " "},
-      {"å", "Å"}, {"ø", "Ø"}, {"œ", "Œ"}, {"σ", "Σ"}, {"ж", "Ж"}, {"1", "1"}};
+  static const char* const Pieces[][2] = {{"a", "A"},   {"b", "B"},   {"c", "C"}, {"h", "H"},   {"e", "E"}, {"é", "É"},
+                                          {"ä", "Ä"},   {"ö", "Ö"},   {"o", "O"}, {"z", "Z"},   {"s", "S"}, {"ß", "ß"},
+                                          {"ch", "CH"}, {"cs", "Cs"}, {"d", "D"}, {"dz", "DZ"}, {"ž", "Ž"}, {"l", "L"},
+                                          {"j", "J"},   {"n", "N"},   {"y", "Y"}, {"g", "G"},   {"-", "-"}, {" ", " "},
+                                          {"å", "Å"},   {"ø", "Ø"},   {"œ", "Œ"}, {"σ", "Σ"},   {"ж", "Ж"}, {"1", "1"}};
   std::mt19937 Random(Seed);
   std::uniform_int_distribution<std::size_t> Length(0, 7), Piece(0, std::size(Pieces) - 1);
   TTexts T;

@@ -22,7 +22,9 @@ TEST(EditBuffer, TypingReplacesTheSelection) {
 
 TEST(EditBuffer, CaretMovesByCharactersAndExtends) {
   TEditBuffer B;
-  B.SetText("a\xE2\x82\xAC" "b");  // a, euro sign (three bytes), b
+  B.SetText(
+      "a\xE2\x82\xAC"
+      "b");  // a, euro sign (three bytes), b
   B.MoveTo(0, false);
   B.Right(false);
   B.Right(true);
@@ -32,7 +34,9 @@ TEST(EditBuffer, CaretMovesByCharactersAndExtends) {
   B.MoveTo(2, false);  // inside the euro sign: snaps to its start
   EXPECT_EQ(B.Caret(), 1u);
   B.MoveTo(5, true);
-  EXPECT_EQ(B.SelText(), "\xE2\x82\xAC" "b");
+  EXPECT_EQ(B.SelText(),
+            "\xE2\x82\xAC"
+            "b");
   B.Left(false);
   EXPECT_EQ(B.Caret(), 1u);
 }

@@ -108,14 +108,16 @@ TEST(ItemStore, ShortAndLongItemsStayInOrderThroughEdits) {
 
 TEST(ItemStore, SortKeepsTheSelectionAndFollowsTrackedItems) {
   TListItemStore S;
-  const std::vector<std::string> Texts = {"delta", "Alpha", "charlie", "bravo", "alpha", "echo", std::string(70000, 'b')};
+  const std::vector<std::string> Texts = {
+      "delta", "Alpha", "charlie", "bravo", "alpha", "echo", std::string(70000, 'b')};
   for (const std::string& T : Texts) S.Append(T);
   S.SetSelected(1, true);  // Alpha
   S.SetSelected(5, true);  // echo
   int Charlie = 2, Long = 6, None = -1;
   S.SetKeyed(true);
   S.Sort({&Charlie, &Long, &None});
-  const std::vector<std::string> Expected = {"Alpha", "alpha", std::string(70000, 'b'), "bravo", "charlie", "delta", "echo"};
+  const std::vector<std::string> Expected = {"Alpha", "alpha", std::string(70000, 'b'), "bravo", "charlie",
+                                             "delta", "echo"};
   TMirror M{Expected, {true, false, false, false, false, false, true}};
   EXPECT_TRUE(Same(S, M));
   EXPECT_EQ(Charlie, 4);

@@ -86,7 +86,7 @@ TEST_F(ListFixture, ExtendedSelectionByPointerAndKeys) {
       {Step::Key, VK_DOWN, {ssCtrl}, {3}, 4},
       {Step::Key, VK_DOWN, {ssCtrl}, {3}, 5},
       {Step::Key, VK_DOWN, {ssShift}, {3, 4, 5, 6}, 6},  // from the anchor Ctrl left where it was
-      {Step::Key, VK_RIGHT, {}, {7}, 7},                  // Left and Right as Up and Down
+      {Step::Key, VK_RIGHT, {}, {7}, 7},                 // Left and Right as Up and Down
       {Step::Key, VK_LEFT, {ssShift}, {6, 7}, 6},
       {Step::Key, 'A', {ssCtrl}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 6},
       {Step::Key, VK_SPACE, {ssCtrl}, {0, 1, 2, 3, 4, 5, 7, 8, 9}, 6},  // toggled: the new anchor
@@ -106,30 +106,29 @@ TEST_F(ListFixture, ExtendedSelectionByPointerAndKeys) {
 
 TEST_F(ListFixture, TypedLettersMoveToTheItemsThatStartWithThem) {
   List->Items()->Clear();
-  for (const char* S : {"apple", "Banana", "cherry", "blueberry", "\xC3\x84pfel", "bb", "Berry", "\xC3\xA9" "b\xC3\xA8ne"})
+  for (const char* S : {"apple", "Banana", "cherry", "blueberry", "\xC3\x84pfel", "bb", "Berry",
+                        "\xC3\xA9"
+                        "b\xC3\xA8ne"})
     List->Items()->Add(S);
   List->SetFocus();
   struct Step {
     std::uint64_t Pause;  // milliseconds since the character before
     std::string Typed;
-    int Index;            // focused and alone selected afterwards
+    int Index;  // focused and alone selected afterwards
   };
   const Step Steps[] = {
-      {2000, "b", 1},           // without regard to case
-      {100, "b", 3},            // the same letter again: the next item with it
-      {100, "b", 5},
-      {100, "b", 6},
-      {100, "b", 1},            // and round
-      {2000, "c", 2},           // a pause: a new search
-      {2000, "b", 3},           // from the focused item on
-      {100, "e", 6},            // "be": the prefix
-      {100, "r", 6},            // "ber": the focused item still starts with it
-      {2000, "\xC3\xA4", 4},    // letters of other alphabets fold too
-      {2000, "\xC3\x89", 7},
-      {2000, "x", 7},           // nothing starts with it: the focus stays
-      {999, "a", 7},            // "xa", within the pause
-      {1000, "a", 0},           // a second's pause: "a" alone
-      {2000, " ", 0},           // a space alone is no search
+      {2000, "b", 1},                                        // without regard to case
+      {100, "b", 3},                                         // the same letter again: the next item with it
+      {100, "b", 5},         {100, "b", 6},  {100, "b", 1},  // and round
+      {2000, "c", 2},                                        // a pause: a new search
+      {2000, "b", 3},                                        // from the focused item on
+      {100, "e", 6},                                         // "be": the prefix
+      {100, "r", 6},                                         // "ber": the focused item still starts with it
+      {2000, "\xC3\xA4", 4},                                 // letters of other alphabets fold too
+      {2000, "\xC3\x89", 7}, {2000, "x", 7},                 // nothing starts with it: the focus stays
+      {999, "a", 7},                                         // "xa", within the pause
+      {1000, "a", 0},                                        // a second's pause: "a" alone
+      {2000, " ", 0},                                        // a space alone is no search
   };
   for (const Step& S : Steps) {
     SCOPED_TRACE(S.Typed);
@@ -194,8 +193,7 @@ TEST_F(ListFixture, PaintsSelectionAndFocusRectangle) {
   };
   // Row 1 spans y 14..27; its focus rectangle inverts every other pixel of
   // its outline.
-  const Px Table[] = {{100, 3, clBlack}, {100, 20, High}, {0, 14, ~High & 0xFFFFFF}, {1, 14, High},
-                      {150, 50, clBlack}};
+  const Px Table[] = {{100, 3, clBlack}, {100, 20, High}, {0, 14, ~High & 0xFFFFFF}, {1, 14, High}, {150, 50, clBlack}};
   for (const Px& P : Table) EXPECT_EQ(Window.Frame.GetPixel(P.X, P.Y), P.Expected) << P.X << "," << P.Y;
 }
 
@@ -290,8 +288,8 @@ TEST(OpaqueList, RepaintInsideItLeavesWhatIsUnderItAlone) {
   auto* Above = new TListBox(&Window);
   Above->SetParent(&Window);
   Above->SetBounds(140, 60, 60, 60);
-  for (const TCase& Case : {TCase{"past the list", Rect(5, 20, 100, 40)},
-                            TCase{"a control above reaches", Rect(100, 50, 150, 70)}}) {
+  for (const TCase& Case :
+       {TCase{"past the list", Rect(5, 20, 100, 40)}, TCase{"a control above reaches", Rect(100, 50, 150, 70)}}) {
     SCOPED_TRACE(Case.What);
     const int Before = Window.Faces;
     Window.PaintTo(&Window.Frame, TPoint{}, Case.Clip);

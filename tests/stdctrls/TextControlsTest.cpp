@@ -72,7 +72,7 @@ TEST(Edit, TypingAndClipboardKeys) {
     const char* Clipboard;
   };
   const Step Steps[] = {
-      {"h\xC3\xA9", 0, {}, "h\xC3\xA9", ""},              // typing replaces the selection
+      {"h\xC3\xA9", 0, {}, "h\xC3\xA9", ""},  // typing replaces the selection
       {"llo", 0, {}, "h\xC3\xA9llo", ""},
       {nullptr, VK_HOME, {}, "h\xC3\xA9llo", ""},
       {nullptr, VK_RIGHT, {ssShift}, "h\xC3\xA9llo", ""},

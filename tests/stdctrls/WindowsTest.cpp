@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestWindow.h"
+#include "vcl/controls/Label.h"
 #include "vcl/forms/Dialogs.h"
 #include "vcl/forms/HintWindow.h"
-#include "vcl/controls/Label.h"
 #include "vcl/forms/Menus.h"
 
 namespace {
@@ -126,7 +126,8 @@ TEST_F(WindowsFixture, MessageBoxBreaksLinesAndAnswersOk) {
     enum { Enter, Escape, Click } Answer;
   };
   const std::vector<Case> Cases = {
-      {"No clips to restore.\rBetter luck next time!:)", {"No clips to restore.", "Better luck next time!:)"},
+      {"No clips to restore.\rBetter luck next time!:)",
+       {"No clips to restore.", "Better luck next time!:)"},
        Case::Enter},
       {"a\r\nb\nc", {"a", "b", "c"}, Case::Escape},
       {"one line", {"one line"}, Case::Click},

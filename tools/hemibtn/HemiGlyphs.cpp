@@ -9,11 +9,10 @@ const std::vector<THemiGlyph>& HemiGlyphs() {
       {"bar", {"........", "........", "........", "........", "..XXXX..", "..XXXX..", "........"}},
       {"updown", {"...X...", "..XXX..", ".XXXXX.", ".......", ".XXXXX.", "..XXX..", "...X..."}},
       {"lines",
-       {"XXXXXXX", "X.....X", "X.XXX.X", "X.....X", "X.XXX.X", "X.....X", "X.XXX.X", "X.....X", "XXXXXXX",
-        "......."}},
+       {"XXXXXXX", "X.....X", "X.XXX.X", "X.....X", "X.XXX.X", "X.....X", "X.XXX.X", "X.....X", "XXXXXXX", "......."}},
       {"halves",
-       {".XXXXXXXX.", ".X......X.", ".X.XXXX.X.", "........X.", "XXXXXXXXXX", "XXXXXXXXXX", ".X........",
-        ".X.XXXX.X.", ".X......X.", ".XXXXXXXX."}},
+       {".XXXXXXXX.", ".X......X.", ".X.XXXX.X.", "........X.", "XXXXXXXXXX", "XXXXXXXXXX", ".X........", ".X.XXXX.X.",
+        ".X......X.", ".XXXXXXXX."}},
       {"sorted",
        {"XXXXXXXX", "X......X", "X.XX...X", "X......X", "X.XXX..X", "X......X", "X.XXXX.X", "X......X", "XXXXXXXX",
         "........"}},
@@ -38,6 +37,7 @@ std::unique_ptr<TBitmap> MakeGlyphBitmap(const THemiGlyph& Glyph) {
   auto Bitmap = std::make_unique<TBitmap>(Glyph.Width(), Glyph.Height());
   for (int Y = 0; Y < Glyph.Height(); ++Y)
     for (int X = 0; X < Glyph.Width(); ++X)
-      Bitmap->ScanLine(Y)[X] = Glyph.Rows[static_cast<std::size_t>(Y)][static_cast<std::size_t>(X)] == 'X' ? clBlack : clWhite;
+      Bitmap->ScanLine(Y)[X] =
+          Glyph.Rows[static_cast<std::size_t>(Y)][static_cast<std::size_t>(X)] == 'X' ? clBlack : clWhite;
   return Bitmap;
 }

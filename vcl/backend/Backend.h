@@ -52,15 +52,15 @@ enum class TBackendEventKind {
   MouseLeave,  // the pointer left the window
   KeyDown,
   KeyUp,
-  TextInput,   // typed text, UTF-8
-  Close,       // the desktop asks the window to close
-  Expose,      // the window's pixels must be presented again
-  Moved,       // the desktop moved the window (X, Y: its new client origin)
+  TextInput,  // typed text, UTF-8
+  Close,      // the desktop asks the window to close
+  Expose,     // the window's pixels must be presented again
+  Moved,      // the desktop moved the window (X, Y: its new client origin)
   Minimized,
   Restored,
   FocusIn,
   FocusOut,
-  Quit,        // the session ends
+  Quit,  // the session ends
 };
 
 struct TBackendEvent {
@@ -70,10 +70,10 @@ struct TBackendEvent {
   int X = 0, Y = 0;              // pointer position in the window's client area
   int ScreenX = 0, ScreenY = 0;  // the same on the screen
   TMouseButton Button = mbLeft;
-  int WheelDelta = 0;            // positive away from the user
-  std::uint16_t Key = 0;         // virtual key code (VK_*, 'A'..'Z', '0'..'9')
-  TShiftState State;             // modifiers and buttons held after the event (a press
-                                 // includes its button, a release no longer does)
+  int WheelDelta = 0;     // positive away from the user
+  std::uint16_t Key = 0;  // virtual key code (VK_*, 'A'..'Z', '0'..'9')
+  TShiftState State;      // modifiers and buttons held after the event (a press
+                          // includes its button, a release no longer does)
   std::string Text;
 };
 

@@ -98,7 +98,7 @@ public:
     bool Visible = false;
     bool Minimized = false;
     std::vector<TWindowParams> Shows;  // the state the window was mapped with, each time
-    TBitmap Frame;       // the pixels last presented, magnified by the scale
+    TBitmap Frame;                     // the pixels last presented, magnified by the scale
     int PresentCount = 0;
     TRect LastDirty;
   };
@@ -134,7 +134,7 @@ private:
   TWindowId FCapture = 0;
   TWindowId FFocus = 0;
   TWindowId FGrab = 0;  // the window a held button was pressed in
-  TPoint FCursor;  // device pixels
+  TPoint FCursor;       // device pixels
   std::deque<TBackendEvent> FQueue;
   TShiftState FModifiers;
   TShiftState FScriptButtons;  // buttons held by the queued script

@@ -14,7 +14,7 @@
 constexpr int MaxScale = 8;
 
 class TDisplayScale {
- public:
+public:
   // Factors outside 1..MaxScale are taken as 1.
   explicit TDisplayScale(int Factor = 1) : FFactor(Factor >= 1 && Factor <= MaxScale ? Factor : 1) {}
   int Factor() const { return FFactor; }
@@ -31,7 +31,7 @@ class TDisplayScale {
     return TRect{FromDevice(R.Left), FromDevice(R.Top), FromDevice(R.Right), FromDevice(R.Bottom)};
   }
 
- private:
+private:
   int FFactor;
 };
 

@@ -21,17 +21,17 @@
 #include "vcl/backend/X11Clipboard.h"
 #include "vcl/backend/X11Errors.h"
 
-int SdlDisplayFd(SDL_Window* Window);                     // SdlDisplay.cpp
+int SdlDisplayFd(SDL_Window* Window);                      // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
-bool SdlEventsQueued(SDL_Window* Window);                   // SdlDisplay.cpp
-std::string XResourceText();                                // XResources.cpp
-int XScreenBitsPerPixel();                                  // SdlDisplay.cpp
+bool SdlEventsQueued(SDL_Window* Window);                  // SdlDisplay.cpp
+std::string XResourceText();                               // XResources.cpp
+int XScreenBitsPerPixel();                                 // SdlDisplay.cpp
 bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local,
-                     TPoint& Screen);              // SdlDisplay.cpp
+                     TPoint& Screen);  // SdlDisplay.cpp
 bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow,
                  unsigned long& Serial);           // SdlDisplay.cpp
-unsigned long SdlXWindow(SDL_Window* Window);       // SdlDisplay.cpp
-unsigned long SdlNextRequest(SDL_Window* Window);   // SdlDisplay.cpp
+unsigned long SdlXWindow(SDL_Window* Window);      // SdlDisplay.cpp
+unsigned long SdlNextRequest(SDL_Window* Window);  // SdlDisplay.cpp
 
 namespace {
 
@@ -42,29 +42,48 @@ std::uint16_t VirtualKey(SDL_Keycode K) {
   if (K >= SDLK_0 && K <= SDLK_9) return static_cast<std::uint16_t>('0' + (K - SDLK_0));
   if (K >= SDLK_F1 && K <= SDLK_F12) return static_cast<std::uint16_t>(VK_F1 + (K - SDLK_F1));
   switch (K) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+      return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    default: return 0;
+    case SDLK_RALT:
+      return VK_MENU;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    default:
+      return 0;
   }
 }
 
@@ -92,8 +111,10 @@ Uint32 SdlFlags(TWindowFlags F) {
   Uint32 Flags = SDL_WINDOW_HIDDEN;
   if (F.Contains(wfBorderless)) Flags |= SDL_WINDOW_BORDERLESS;
   if (F.Contains(wfStayOnTop)) Flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (F.Contains(wfTooltip)) Flags |= SDL_WINDOW_TOOLTIP;
-  else if (F.Contains(wfPopup)) Flags |= SDL_WINDOW_POPUP_MENU;
+  if (F.Contains(wfTooltip))
+    Flags |= SDL_WINDOW_TOOLTIP;
+  else if (F.Contains(wfPopup))
+    Flags |= SDL_WINDOW_POPUP_MENU;
   if (F.Contains(wfSkipTaskbar) || F.Contains(wfTooltip) || F.Contains(wfPopup)) Flags |= SDL_WINDOW_SKIP_TASKBAR;
   return Flags;
 }
@@ -112,8 +133,7 @@ TSdlBackend::TSdlBackend(int Scale) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Video alone: the timers are our own, run by the event wait, and SDL's
   // timer subsystem would start a thread that nothing uses.
-  if (SDL_Init(SDL_INIT_VIDEO) != 0)
-    throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Cannot open the display: ") + SDL_GetError());
   // The depth is read once: every control made in this run sees the same.
   FScreenBits = XScreenBitsPerPixel();
   if (FScreenBits == 0) {
@@ -130,8 +150,8 @@ TSdlBackend::TSdlBackend(int Scale) {
   FErrors = std::make_unique<TX11ErrorRoute>(
       nullptr,
       [](const TX11Error& E) {
-        std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n",
-                     program_invocation_short_name, E.Text.c_str(), E.Request, E.Minor, E.Resource);
+        std::fprintf(stderr, "%s: X error ignored: %s (request %d.%d, resource 0x%lx)\n", program_invocation_short_name,
+                     E.Text.c_str(), E.Request, E.Minor, E.Resource);
       },
       [this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
   SDL_StartTextInput();
@@ -193,8 +213,8 @@ SDL_Window* TSdlBackend::Find(TWindowId Window) const {
 TWindowId TSdlBackend::CreateWindow(const TWindowParams& Params) {
   if (DisplayLost()) return 0;
   const TRect B = FScale.ToDevice(Params.Bounds);
-  SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()),
-                                   std::max(1, B.Height()), SdlFlags(Params.Flags));
+  SDL_Window* W = SDL_CreateWindow(Params.Title.c_str(), B.Left, B.Top, std::max(1, B.Width()), std::max(1, B.Height()),
+                                   SdlFlags(Params.Flags));
   if (!W) throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
   const TWindowId Id = SDL_GetWindowID(W);
   FWindows[Id] = W;
@@ -350,10 +370,18 @@ void TSdlBackend::Present(TWindowId Window, const TBitmap& Frame, const TRect& D
         for (int K = 0; K < N; ++K) {
           Uint8* D = Row + (X * N + K) * Bpp;
           switch (Bpp) {
-            case 4: *reinterpret_cast<Uint32*>(D) = P; break;
-            case 2: *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P); break;
-            case 1: *D = static_cast<Uint8>(P); break;
-            default: SDL_memcpy(D, &P, 3); break;
+            case 4:
+              *reinterpret_cast<Uint32*>(D) = P;
+              break;
+            case 2:
+              *reinterpret_cast<Uint16*>(D) = static_cast<Uint16>(P);
+              break;
+            case 1:
+              *D = static_cast<Uint8>(P);
+              break;
+            default:
+              SDL_memcpy(D, &P, 3);
+              break;
           }
         }
       }
@@ -499,7 +527,9 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     case SDL_WINDOWEVENT:
       R.Window = E.window.windowID;
       switch (E.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: R.Kind = TBackendEventKind::Close; return R;
+        case SDL_WINDOWEVENT_CLOSE:
+          R.Kind = TBackendEventKind::Close;
+          return R;
         case SDL_WINDOWEVENT_EXPOSED: {
           // An exposure the server made before it drew the window's last
           // whole present (a window just mapped, then presented) is covered.
@@ -528,12 +558,23 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
           if (auto It = FServer.find(R.Window); It != FServer.end() && It->second.Placed)
             It->second.Placed = Point(E.window.data1, E.window.data2);
           return R;
-        case SDL_WINDOWEVENT_MINIMIZED: R.Kind = TBackendEventKind::Minimized; return R;
-        case SDL_WINDOWEVENT_RESTORED: R.Kind = TBackendEventKind::Restored; return R;
-        case SDL_WINDOWEVENT_LEAVE: R.Kind = TBackendEventKind::MouseLeave; return R;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: R.Kind = TBackendEventKind::FocusIn; return R;
-        case SDL_WINDOWEVENT_FOCUS_LOST: R.Kind = TBackendEventKind::FocusOut; return R;
-        default: return std::nullopt;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          R.Kind = TBackendEventKind::Minimized;
+          return R;
+        case SDL_WINDOWEVENT_RESTORED:
+          R.Kind = TBackendEventKind::Restored;
+          return R;
+        case SDL_WINDOWEVENT_LEAVE:
+          R.Kind = TBackendEventKind::MouseLeave;
+          return R;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          R.Kind = TBackendEventKind::FocusIn;
+          return R;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          R.Kind = TBackendEventKind::FocusOut;
+          return R;
+        default:
+          return std::nullopt;
       }
     default:
       return std::nullopt;

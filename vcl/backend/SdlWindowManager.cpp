@@ -132,9 +132,8 @@ TRect WmWorkArea(SDL_Window* Any, const TRect& Screen) {
   if ((Desktop + 1) * 4 > Areas.size()) Desktop = 0;
   if (Areas.size() < 4) return Screen;
   const unsigned long* A = &Areas[Desktop * 4];
-  const TRect Area = IntersectRect(Bounds(static_cast<int>(A[0]), static_cast<int>(A[1]), static_cast<int>(A[2]),
-                                          static_cast<int>(A[3])),
-                                   Screen);
+  const TRect Area = IntersectRect(
+      Bounds(static_cast<int>(A[0]), static_cast<int>(A[1]), static_cast<int>(A[2]), static_cast<int>(A[3])), Screen);
   return Area.IsEmpty() ? Screen : Area;
 }
 
@@ -144,9 +143,12 @@ std::uint32_t WmUserTime(const void* SysWmMessage) {
   const XEvent& E = M->msg.x11.event;
   switch (E.type) {
     case KeyPress:
-    case KeyRelease: return static_cast<std::uint32_t>(E.xkey.time);
+    case KeyRelease:
+      return static_cast<std::uint32_t>(E.xkey.time);
     case ButtonPress:
-    case ButtonRelease: return static_cast<std::uint32_t>(E.xbutton.time);
-    default: return 0;
+    case ButtonRelease:
+      return static_cast<std::uint32_t>(E.xbutton.time);
+    default:
+      return 0;
   }
 }

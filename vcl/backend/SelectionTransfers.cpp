@@ -66,5 +66,6 @@ std::optional<TSelectionTransfers::TClock::time_point> TSelectionTransfers::Next
 }
 
 bool TSelectionTransfers::Involves(TXid Requestor) const {
-  return std::any_of(FTransfers.begin(), FTransfers.end(), [&](const TTransfer& T) { return T.Requestor == Requestor; });
+  return std::any_of(FTransfers.begin(), FTransfers.end(),
+                     [&](const TTransfer& T) { return T.Requestor == Requestor; });
 }

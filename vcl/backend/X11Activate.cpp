@@ -58,8 +58,7 @@ long WindowPid(Display* D, Window W, Atom PidAtom) {
   unsigned char* Data = nullptr;
   long Pid = -1;
   GFailed = false;
-  if (XGetWindowProperty(D, W, PidAtom, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) ==
-          Success &&
+  if (XGetWindowProperty(D, W, PidAtom, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) == Success &&
       !GFailed && Data && Type == XA_CARDINAL && Format == 32 && Count == 1)
     Pid = static_cast<long>(*reinterpret_cast<const unsigned long*>(Data));
   if (Data) XFree(Data);
@@ -67,7 +66,7 @@ long WindowPid(Display* D, Window W, Atom PidAtom) {
 }
 
 bool Viewable(Display* D, Window W) {
-  XWindowAttributes Attributes {};
+  XWindowAttributes Attributes{};
   GFailed = false;
   return XGetWindowAttributes(D, W, &Attributes) && !GFailed && Attributes.map_state == IsViewable;
 }
@@ -96,7 +95,7 @@ bool ActivateProcessWindow(long Pid) {
     }
   }
   if (Found != None) {
-    XEvent Event {};
+    XEvent Event{};
     Event.xclient.type = ClientMessage;
     Event.xclient.window = Found;
     Event.xclient.message_type = XInternAtom(D.get(), "_NET_ACTIVE_WINDOW", False);

@@ -65,8 +65,7 @@ struct TX11Clipboard::TImpl {
 
   Display* D = nullptr;
   Window W = 0;
-  Atom Clipboard = 0, Targets = 0, Utf8 = 0, Text = 0, Incr = 0, Timestamp = 0, Manager = 0, SaveTargets = 0,
-       Prop = 0;
+  Atom Clipboard = 0, Targets = 0, Utf8 = 0, Text = 0, Incr = 0, Timestamp = 0, Manager = 0, SaveTargets = 0, Prop = 0;
   TData Data;   // the text we own, UTF-8
   TData Latin;  // its Latin-1 form, made when first asked for
   bool Own = false;

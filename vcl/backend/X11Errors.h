@@ -27,7 +27,7 @@ struct TX11Error {
   int Code = 0;                // BadWindow, BadAtom ...
   int Request = 0;             // the request's major and minor opcodes
   int Minor = 0;
-  std::string Text;            // the error's name as Xlib describes it
+  std::string Text;  // the error's name as Xlib describes it
 };
 
 class TX11ErrorRoute {

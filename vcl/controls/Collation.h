@@ -99,8 +99,8 @@ private:
   };
   using TLocale = std::unique_ptr<std::remove_pointer_t<locale_t>, TFreeLocale>;
 
-  TLocale FLocale;  // none: code-point order
-  TLocale FFold;    // the case mapping used for folding
+  TLocale FLocale;                      // none: code-point order
+  TLocale FFold;                        // the case mapping used for folding
   std::vector<std::uint32_t> FPool{0};  // index 0 stands for the end
   std::vector<TEntry> FLow;             // characters below 0x800
   std::unordered_map<char32_t, TEntry> FHigh;

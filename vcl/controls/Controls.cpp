@@ -67,8 +67,8 @@ void TargetControlCanvas(const TControl* C, TCanvas* Canvas) {
 // ---- Identifier maps ----
 
 const TIdentMap& AlignIdents() {
-  static const TIdentMap Map = {{alNone, "alNone"},   {alTop, "alTop"},     {alBottom, "alBottom"},
-                                {alLeft, "alLeft"},   {alRight, "alRight"}, {alClient, "alClient"}};
+  static const TIdentMap Map = {{alNone, "alNone"}, {alTop, "alTop"},     {alBottom, "alBottom"},
+                                {alLeft, "alLeft"}, {alRight, "alRight"}, {alClient, "alClient"}};
   return Map;
 }
 
@@ -79,9 +79,9 @@ const TIdentMap& AlignmentIdents() {
 }
 
 const TIdentMap& BorderStyleIdents() {
-  static const TIdentMap Map = {{bsNone, "bsNone"},         {bsSingle, "bsSingle"},
-                                {bsSizeable, "bsSizeable"}, {bsDialog, "bsDialog"},
-                                {bsToolWindow, "bsToolWindow"}, {bsSizeToolWin, "bsSizeToolWin"}};
+  static const TIdentMap Map = {
+      {bsNone, "bsNone"},     {bsSingle, "bsSingle"},         {bsSizeable, "bsSizeable"},
+      {bsDialog, "bsDialog"}, {bsToolWindow, "bsToolWindow"}, {bsSizeToolWin, "bsSizeToolWin"}};
   return Map;
 }
 
@@ -192,8 +192,7 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool Value) {
   if (Value == FEnabled) return;
   FEnabled = Value;
-  if (!FEnabled && !TakesPointerWhenDisabled() && GCaptureControl && IsWithin(GCaptureControl, this))
-    ReleaseCapture();
+  if (!FEnabled && !TakesPointerWhenDisabled() && GCaptureControl && IsWithin(GCaptureControl, this)) ReleaseCapture();
   Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
@@ -423,15 +422,12 @@ TPropInfo PropAlign() {
 }
 
 TPropInfo PropCaption() {
-  return ControlProp(
-      [](auto& B) { B.String("Caption", &TControl::Caption, &TControl::SetCaption, std::string()); });
+  return ControlProp([](auto& B) { B.String("Caption", &TControl::Caption, &TControl::SetCaption, std::string()); });
 }
 
 TPropInfo PropColor() {
   return ControlProp([](auto& B) {
-    B.Color("Color", &TControl::Color, &TControl::SetColor).Stored([](const TControl& C) {
-      return !C.ParentColor();
-    });
+    B.Color("Color", &TControl::Color, &TControl::SetColor).Stored([](const TControl& C) { return !C.ParentColor(); });
   });
 }
 
@@ -441,9 +437,7 @@ TPropInfo PropEnabled() {
 
 TPropInfo PropFont() {
   return ControlProp([](auto& B) {
-    B.Object("Font", [](TControl& C) { return C.Font(); }).Stored([](const TControl& C) {
-      return !C.ParentFont();
-    });
+    B.Object("Font", [](TControl& C) { return C.Font(); }).Stored([](const TControl& C) { return !C.ParentFont(); });
   });
 }
 
@@ -457,14 +451,12 @@ TPropInfo PropParentColor() {
 }
 
 TPropInfo PropParentFont() {
-  return ControlProp(
-      [](auto& B) { B.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true); });
+  return ControlProp([](auto& B) { B.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true); });
 }
 
 TPropInfo PropParentShowHint() {
-  return ControlProp([](auto& B) {
-    B.Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);
-  });
+  return ControlProp(
+      [](auto& B) { B.Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true); });
 }
 
 TPropInfo PropShowHint() {
@@ -533,8 +525,7 @@ void TGraphicControl::PaintTo(TBitmap* Frame, TPoint Origin, const TRect& Clip) 
 // ---- TWinControl ----
 
 const TClassInfo& TWinControl::StaticClassInfo() {
-  static const TClassInfo Info =
-      TClassInfoBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo()).Build();
+  static const TClassInfo Info = TClassInfoBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo()).Build();
   return Info;
 }
 
@@ -629,11 +620,16 @@ void TWinControl::Realign() {
     // user arranged them; ties keep creation order.
     std::stable_sort(List.begin(), List.end(), [A](TControl* X, TControl* Y) {
       switch (A) {
-        case alTop: return X->Top() < Y->Top();
-        case alBottom: return X->Top() + X->Height() > Y->Top() + Y->Height();
-        case alLeft: return X->Left() < Y->Left();
-        case alRight: return X->Left() + X->Width() > Y->Left() + Y->Width();
-        default: return false;
+        case alTop:
+          return X->Top() < Y->Top();
+        case alBottom:
+          return X->Top() + X->Height() > Y->Top() + Y->Height();
+        case alLeft:
+          return X->Left() < Y->Left();
+        case alRight:
+          return X->Left() + X->Width() > Y->Left() + Y->Width();
+        default:
+          return false;
       }
     });
     return List;
@@ -654,8 +650,7 @@ void TWinControl::Realign() {
     R.Right -= C->Width();
     C->SetBounds(R.Right, R.Top, C->Width(), std::max(0, R.Height()));
   }
-  for (TControl* C : Collect(alClient))
-    C->SetBounds(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
+  for (TControl* C : Collect(alClient)) C->SetBounds(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

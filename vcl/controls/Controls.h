@@ -190,7 +190,7 @@ private:
   friend class TWinControl;
   void FontChanged(TObject* Sender);
   void RequestAlign();
-  bool FClicked = false;    // a left press began here; its release inside clicks
+  bool FClicked = false;       // a left press began here; its release inside clicks
   bool FFontNotified = false;  // FontChanged ran (SetFont checks that Assign reported it)
 };
 

@@ -74,9 +74,12 @@ bool TCustomEdit::EditKey(std::uint16_t Key, TShiftState Shift) {
       }
       return true;
     case VK_INSERT:
-      if (Ctrl) CopyToClipboard();
-      else if (Ext) PasteFromClipboard();
-      else return false;
+      if (Ctrl)
+        CopyToClipboard();
+      else if (Ext)
+        PasteFromClipboard();
+      else
+        return false;
       return true;
     case 'A':
       if (!Ctrl) return false;
@@ -94,7 +97,8 @@ bool TCustomEdit::EditKey(std::uint16_t Key, TShiftState Shift) {
       if (!Ctrl) return false;
       PasteFromClipboard();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

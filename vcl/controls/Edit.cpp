@@ -4,9 +4,7 @@
 
 #include "vcl/controls/Utf8Text.h"
 
-TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
-  SetBounds(0, 0, 121, 21);
-}
+TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) { SetBounds(0, 0, 121, 21); }
 
 const TClassInfo& TEdit::StaticClassInfo() {
   static const TClassInfo Info =
@@ -55,9 +53,9 @@ void TEdit::SetSelText(const std::string& Value) {
   // One line only: whatever follows the first line break is dropped.
   std::string S = Value.substr(0, Value.find_first_of("\r\n"));
   if (FMaxLength > 0) {
-    const std::size_t Room = static_cast<std::size_t>(FMaxLength) -
-                             std::min<std::size_t>(static_cast<std::size_t>(FMaxLength),
-                                                   Text().size() - FBuffer.SelLength());
+    const std::size_t Room =
+        static_cast<std::size_t>(FMaxLength) -
+        std::min<std::size_t>(static_cast<std::size_t>(FMaxLength), Text().size() - FBuffer.SelLength());
     std::size_t Cut = 0;
     while (Cut < S.size()) {
       const std::size_t Next = utf8text::NextChar(S, Cut);
@@ -189,11 +187,20 @@ void TEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
   const bool Ext = Shift.Contains(ssShift);
   if (!EditKey(Key, Shift)) {
     switch (Key) {
-      case VK_LEFT: FBuffer.Left(Ext); break;
-      case VK_RIGHT: FBuffer.Right(Ext); break;
-      case VK_HOME: FBuffer.MoveTo(0, Ext); break;
-      case VK_END: FBuffer.MoveTo(Text().size(), Ext); break;
-      default: return;
+      case VK_LEFT:
+        FBuffer.Left(Ext);
+        break;
+      case VK_RIGHT:
+        FBuffer.Right(Ext);
+        break;
+      case VK_HOME:
+        FBuffer.MoveTo(0, Ext);
+        break;
+      case VK_END:
+        FBuffer.MoveTo(Text().size(), Ext);
+        break;
+      default:
+        return;
     }
   }
   MakeCaretVisible();

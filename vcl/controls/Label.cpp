@@ -129,6 +129,7 @@ void TLabel::WndProc(TMessage& Message) {
       AdjustBounds();
       Invalidate();
       break;
-    default: break;
+    default:
+      break;
   }
 }

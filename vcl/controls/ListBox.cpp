@@ -356,8 +356,8 @@ TRect TListBox::ItemRect(int Index) const {
 
 void TListBox::UpdateScrollBar() {
   const TRect Inner = InnerRect();
-  FScrollBar.Bounds = Rect(std::max(Inner.Left, Inner.Right - TVScrollBar::BarWidth), Inner.Top, Inner.Right,
-                           Inner.Bottom);
+  FScrollBar.Bounds =
+      Rect(std::max(Inner.Left, Inner.Right - TVScrollBar::BarWidth), Inner.Top, Inner.Right, Inner.Bottom);
   FScrollBar.Page = std::max(1, VisibleRows());
   FScrollBar.Max = std::max(0, FItems.Count() - VisibleRows());
   FScrollBar.Position = FTopIndex;
@@ -425,7 +425,6 @@ void TListBox::MoveCaret(int NewCaret, TShiftState Shift) {
       FAnchor = NewCaret;
     }
     // Ctrl alone moves the focus and leaves the selection and its anchor.
-
   }
   FCaret = NewCaret;
   MakeVisible(NewCaret);
@@ -463,12 +462,23 @@ void TListBox::ScrollBarPress(TPoint P) {
   const TVScrollBar::THit Hit = FScrollBar.HitTest(P);
   const int Page = std::max(1, VisibleRows());
   switch (Hit) {
-    case TVScrollBar::shLineUp: ScrollBy(-1); break;
-    case TVScrollBar::shLineDown: ScrollBy(1); break;
-    case TVScrollBar::shPageUp: ScrollBy(-Page); break;
-    case TVScrollBar::shPageDown: ScrollBy(Page); break;
-    case TVScrollBar::shThumb: FScrollBar.DragOffset = P.Y - FScrollBar.ThumbRect().Top; break;
-    case TVScrollBar::shNone: break;
+    case TVScrollBar::shLineUp:
+      ScrollBy(-1);
+      break;
+    case TVScrollBar::shLineDown:
+      ScrollBy(1);
+      break;
+    case TVScrollBar::shPageUp:
+      ScrollBy(-Page);
+      break;
+    case TVScrollBar::shPageDown:
+      ScrollBy(Page);
+      break;
+    case TVScrollBar::shThumb:
+      FScrollBar.DragOffset = P.Y - FScrollBar.ThumbRect().Top;
+      break;
+    case TVScrollBar::shNone:
+      break;
   }
   FScrollBar.Pressed = Hit;
   Invalidate();
@@ -540,13 +550,25 @@ void TListBox::KeyDown(std::uint16_t& Key, TShiftState Shift) {
   switch (Key) {
     // In a list of one column Left and Right move as Up and Down.
     case VK_LEFT:
-    case VK_UP: MoveCaret(Current - 1, Shift); break;
+    case VK_UP:
+      MoveCaret(Current - 1, Shift);
+      break;
     case VK_RIGHT:
-    case VK_DOWN: MoveCaret(Current + 1, Shift); break;
-    case VK_PRIOR: MoveCaret(Current - Page, Shift); break;
-    case VK_NEXT: MoveCaret(Current + Page, Shift); break;
-    case VK_HOME: MoveCaret(0, Shift); break;
-    case VK_END: MoveCaret(N - 1, Shift); break;
+    case VK_DOWN:
+      MoveCaret(Current + 1, Shift);
+      break;
+    case VK_PRIOR:
+      MoveCaret(Current - Page, Shift);
+      break;
+    case VK_NEXT:
+      MoveCaret(Current + Page, Shift);
+      break;
+    case VK_HOME:
+      MoveCaret(0, Shift);
+      break;
+    case VK_END:
+      MoveCaret(N - 1, Shift);
+      break;
     case VK_SPACE:
       if (FMultiSelect) {
         if (Shift.Contains(ssCtrl) || !FExtendedSelect) {
@@ -563,7 +585,8 @@ void TListBox::KeyDown(std::uint16_t& Key, TShiftState Shift) {
       if (!Shift.Contains(ssCtrl) || !FMultiSelect) return;
       SelectAll();
       break;
-    default: return;
+    default:
+      return;
   }
   FSearch.clear();
   Key = 0;
@@ -597,8 +620,7 @@ void TListBox::TypeAhead(const std::string& Typed) {
   const std::u32string Prefix = OneLetter ? FSearch.substr(0, 1) : FSearch;
   const int Current = ItemIndex();
   const int Start = OneLetter ? Current + 1 : Current;
-  const int Found =
-      FItems.FindFrom(Start % N, [&](std::string_view Item) { return Fold.StartsWith(Item, Prefix); });
+  const int Found = FItems.FindFrom(Start % N, [&](std::string_view Item) { return Fold.StartsWith(Item, Prefix); });
   if (Found >= 0) MoveCaret(Found, {});
 }
 

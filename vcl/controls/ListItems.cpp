@@ -177,9 +177,7 @@ void TListItemStore::Put(int Index, std::string_view Text) {
 
 void TListItemStore::MergeSmall(std::size_t B) {
   // The smaller of a small block and a neighbour goes into the other.
-  auto Small = [this](std::size_t K) {
-    return FBlocks[K].Count() < SmallItems && FBlocks[K].Text.size() < SmallBytes;
-  };
+  auto Small = [this](std::size_t K) { return FBlocks[K].Count() < SmallItems && FBlocks[K].Text.size() < SmallBytes; };
   auto Merge = [this](std::size_t Into) {
     TBlock& A = FBlocks[Into];
     TBlock& Next = FBlocks[Into + 1];
@@ -252,9 +250,9 @@ int TListItemStore::SortedPlace(std::string_view Text) const {
   if (!FCollator) throw Exception("The list is not sorted");
   TCollator& C = *FCollator;
   // The first block whose last item sorts after Text, then the place in it.
-  const auto BlockIt = std::upper_bound(FBlocks.begin(), FBlocks.end(), Text, [&C](std::string_view T, const TBlock& B) {
-    return C.Compare(T, B.View(B.Count() - 1)) < 0;
-  });
+  const auto BlockIt =
+      std::upper_bound(FBlocks.begin(), FBlocks.end(), Text,
+                       [&C](std::string_view T, const TBlock& B) { return C.Compare(T, B.View(B.Count() - 1)) < 0; });
   if (BlockIt == FBlocks.end()) return Count();
   const TBlock& K = *BlockIt;
   std::size_t Lo = 0, Hi = K.Count();
@@ -285,7 +283,8 @@ void TListItemStore::Sort(std::initializer_list<int*> Track) {
   std::vector<TRef> Refs;
   Refs.reserve(FCount);
   ForEach([&](std::string_view S) {
-    Refs.push_back({C.Prefix(S), S.data(), static_cast<std::uint32_t>(S.size()), static_cast<std::uint32_t>(Refs.size())});
+    Refs.push_back(
+        {C.Prefix(S), S.data(), static_cast<std::uint32_t>(S.size()), static_cast<std::uint32_t>(Refs.size())});
   });
   std::sort(Refs.begin(), Refs.end(), [&C](const TRef& A, const TRef& B) {
     if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix;

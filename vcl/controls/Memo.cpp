@@ -5,8 +5,8 @@
 #include "vcl/controls/Utf8Text.h"
 
 const TIdentMap& ScrollStyleIdents() {
-  static const TIdentMap Map{{ssNone, "ssNone"}, {ssHorizontal, "ssHorizontal"}, {ssVertical, "ssVertical"},
-                             {ssBoth, "ssBoth"}};
+  static const TIdentMap Map{
+      {ssNone, "ssNone"}, {ssHorizontal, "ssHorizontal"}, {ssVertical, "ssVertical"}, {ssBoth, "ssBoth"}};
   return Map;
 }
 
@@ -148,8 +148,7 @@ void TMemo::Layout() {
     std::size_t Pos = Start;
     do {
       std::size_t Break = End;
-      if (FWordWrap && FLayoutWidth > 0 &&
-          C->TextWidth(T.substr(Pos, End - Pos)) > FLayoutWidth) {
+      if (FWordWrap && FLayoutWidth > 0 && C->TextWidth(T.substr(Pos, End - Pos)) > FLayoutWidth) {
         // The character ends that could fit (a glyph is at least a pixel
         // wide), then a binary search for the last one that does.
         std::vector<std::size_t> Ends;
@@ -213,8 +212,8 @@ void TMemo::SetTopRow(int Value) {
 
 int TMemo::RowOf(std::size_t Pos) {
   Layout();
-  const auto It = std::upper_bound(FRows.begin(), FRows.end(), Pos,
-                                   [](std::size_t P, const TRow& R) { return P < R.Start; });
+  const auto It =
+      std::upper_bound(FRows.begin(), FRows.end(), Pos, [](std::size_t P, const TRow& R) { return P < R.Start; });
   return std::max(0, static_cast<int>(It - FRows.begin()) - 1);
 }
 
@@ -282,8 +281,7 @@ void TMemo::PaintWindow(TCanvas* Canvas) {
   const std::string& T = Text();
   const bool ShowSel = Focused() && FBuffer.SelLength() > 0;
   const std::size_t S0 = FBuffer.SelStart(), S1 = S0 + FBuffer.SelLength();
-  for (int Row = FTopRow, Y = TR.Top; Row < static_cast<int>(FRows.size()) && Y < TR.Bottom;
-       ++Row, Y += FLineHeight) {
+  for (int Row = FTopRow, Y = TR.Top; Row < static_cast<int>(FRows.size()) && Y < TR.Bottom; ++Row, Y += FLineHeight) {
     const TRow& R = FRows[static_cast<std::size_t>(Row)];
     const TRect Line = Rect(TR.Left, Y, TR.Right, std::min(Y + FLineHeight, TR.Bottom));
     Canvas->Brush()->SetStyle(bsClear);
@@ -330,12 +328,23 @@ void TMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if ((FScrollBars == ssVertical || FScrollBars == ssBoth) && FScrollBar.Bounds.Contains(P)) {
       const TVScrollBar::THit Hit = FScrollBar.HitTest(P);
       switch (Hit) {
-        case TVScrollBar::shLineUp: SetTopRow(FTopRow - 1); break;
-        case TVScrollBar::shLineDown: SetTopRow(FTopRow + 1); break;
-        case TVScrollBar::shPageUp: SetTopRow(FTopRow - VisibleRows()); break;
-        case TVScrollBar::shPageDown: SetTopRow(FTopRow + VisibleRows()); break;
-        case TVScrollBar::shThumb: FScrollBar.DragOffset = Y - FScrollBar.ThumbRect().Top; break;
-        case TVScrollBar::shNone: break;
+        case TVScrollBar::shLineUp:
+          SetTopRow(FTopRow - 1);
+          break;
+        case TVScrollBar::shLineDown:
+          SetTopRow(FTopRow + 1);
+          break;
+        case TVScrollBar::shPageUp:
+          SetTopRow(FTopRow - VisibleRows());
+          break;
+        case TVScrollBar::shPageDown:
+          SetTopRow(FTopRow + VisibleRows());
+          break;
+        case TVScrollBar::shThumb:
+          FScrollBar.DragOffset = Y - FScrollBar.ThumbRect().Top;
+          break;
+        case TVScrollBar::shNone:
+          break;
       }
       FScrollBar.Pressed = Hit;
       Invalidate();
@@ -390,18 +399,39 @@ void TMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     MoveCaretTo(PosAt(Point(X, Y)), Ext);
   };
   switch (Key) {
-    case VK_LEFT: FBuffer.Left(Ext); MakeCaretVisible(); Invalidate(); break;
-    case VK_RIGHT: FBuffer.Right(Ext); MakeCaretVisible(); Invalidate(); break;
-    case VK_UP: ToRow(Row - 1); break;
-    case VK_DOWN: ToRow(Row + 1); break;
-    case VK_PRIOR: ToRow(Row - VisibleRows()); break;
-    case VK_NEXT: ToRow(Row + VisibleRows()); break;
-    case VK_HOME: MoveCaretTo(Ctrl ? 0 : FRows[static_cast<std::size_t>(Row)].Start, Ext); break;
-    case VK_END: MoveCaretTo(Ctrl ? Text().size() : FRows[static_cast<std::size_t>(Row)].End, Ext); break;
+    case VK_LEFT:
+      FBuffer.Left(Ext);
+      MakeCaretVisible();
+      Invalidate();
+      break;
+    case VK_RIGHT:
+      FBuffer.Right(Ext);
+      MakeCaretVisible();
+      Invalidate();
+      break;
+    case VK_UP:
+      ToRow(Row - 1);
+      break;
+    case VK_DOWN:
+      ToRow(Row + 1);
+      break;
+    case VK_PRIOR:
+      ToRow(Row - VisibleRows());
+      break;
+    case VK_NEXT:
+      ToRow(Row + VisibleRows());
+      break;
+    case VK_HOME:
+      MoveCaretTo(Ctrl ? 0 : FRows[static_cast<std::size_t>(Row)].Start, Ext);
+      break;
+    case VK_END:
+      MoveCaretTo(Ctrl ? Text().size() : FRows[static_cast<std::size_t>(Row)].End, Ext);
+      break;
     case VK_RETURN:
       if (!ReadOnly()) InsertText("\r\n");
       break;
-    default: return;
+    default:
+      return;
   }
   Key = 0;
 }
@@ -417,7 +447,8 @@ void TMemo::WndProc(TMessage& Message) {
     case CM_FONTCHANGED:
       FLayoutValid = false;
       break;
-    default: break;
+    default:
+      break;
   }
   TCustomEdit::WndProc(Message);
 }

@@ -16,8 +16,8 @@ public:
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
   virtual int Count() const = 0;
-  virtual std::string Get(int Index) const = 0;  // throws Exception outside 0..Count-1
-  virtual void Put(int Index, const std::string& S);  // default: Delete, then Insert
+  virtual std::string Get(int Index) const = 0;              // throws Exception outside 0..Count-1
+  virtual void Put(int Index, const std::string& S);         // default: Delete, then Insert
   virtual void Insert(int Index, const std::string& S) = 0;  // 0..Count
   virtual void Delete(int Index) = 0;
   virtual void Clear() = 0;

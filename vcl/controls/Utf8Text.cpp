@@ -27,9 +27,12 @@ char32_t DecodeAt(std::string_view Text, std::size_t Pos, std::size_t& Length) {
   if (B < 0x80) return B;
   std::size_t N = 0;
   char32_t C = 0, Min = 0;
-  if (B >= 0xC2 && B <= 0xDF) N = 2, C = B & 0x1F, Min = 0x80;
-  else if (B >= 0xE0 && B <= 0xEF) N = 3, C = B & 0x0F, Min = 0x800;
-  else if (B >= 0xF0 && B <= 0xF4) N = 4, C = B & 0x07, Min = 0x10000;
+  if (B >= 0xC2 && B <= 0xDF)
+    N = 2, C = B & 0x1F, Min = 0x80;
+  else if (B >= 0xE0 && B <= 0xEF)
+    N = 3, C = B & 0x0F, Min = 0x800;
+  else if (B >= 0xF0 && B <= 0xF4)
+    N = 4, C = B & 0x07, Min = 0x10000;
   if (N == 0 || Left < N) return FromCp1252(B);
   for (std::size_t I = 1; I < N; ++I) {
     if ((P[I] & 0xC0) != 0x80) return FromCp1252(B);

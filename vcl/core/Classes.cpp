@@ -92,8 +92,7 @@ int TComponent::ComponentIndex() const {
 
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == FName) return;
-  if (!NewName.empty() && !IsValidIdent(NewName))
-    throw Exception("'" + NewName + "' is not a valid component name");
+  if (!NewName.empty() && !IsValidIdent(NewName)) throw Exception("'" + NewName + "' is not a valid component name");
   if (FOwner && !NewName.empty()) {
     TComponent* Other = FOwner->FindComponent(NewName);
     if (Other && Other != this) throw Exception("A component named " + NewName + " already exists");

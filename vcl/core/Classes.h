@@ -155,8 +155,7 @@ public:
                               const std::function<void(TWriter&)>& WriteData, bool HasData) = 0;
   virtual void DefineBinaryProperty(const std::string& Name,
                                     const std::function<void(const std::vector<std::uint8_t>&)>& ReadData,
-                                    const std::function<void(std::vector<std::uint8_t>&)>& WriteData,
-                                    bool HasData) = 0;
+                                    const std::function<void(std::vector<std::uint8_t>&)>& WriteData, bool HasData) = 0;
 };
 
 enum TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning };

@@ -250,7 +250,8 @@ private:
 }  // namespace
 
 bool IsBinaryLayout(std::span<const std::uint8_t> Data) {
-  return Data.size() >= sizeof LayoutSignature && std::memcmp(Data.data(), LayoutSignature, sizeof LayoutSignature) == 0;
+  return Data.size() >= sizeof LayoutSignature &&
+         std::memcmp(Data.data(), LayoutSignature, sizeof LayoutSignature) == 0;
 }
 
 TLayoutObject ParseLayoutBinary(std::span<const std::uint8_t> Data, const std::string& LayoutName) {

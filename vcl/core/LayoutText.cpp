@@ -297,7 +297,8 @@ private:
         FLex.Next();
         while (FLex.IsSymbol('+')) {
           FLex.Next();
-          if (FLex.Kind() != TToken::String) FLex.Error("a string expected after '+' but " + FLex.Describe() + " found");
+          if (FLex.Kind() != TToken::String)
+            FLex.Error("a string expected after '+' but " + FLex.Describe() + " found");
           S += FLex.Text();
           FLex.Next();
         }

@@ -77,8 +77,8 @@ private:
   };
   const TLayoutValue& Next() {
     TFrame& F = FStack.back();
-    if (F.Index >= F.Count) throw Exception(FStack.size() > 1 ? "more values read than the list holds"
-                                                               : "more values read than were stored");
+    if (F.Index >= F.Count)
+      throw Exception(FStack.size() > 1 ? "more values read than the list holds" : "more values read than were stored");
     return F.Items[F.Index++];
   }
   std::vector<TFrame> FStack;
@@ -154,8 +154,7 @@ public:
     FOut.push_back({FPrefix + Name, Writer.Result(Name), {}});
   }
   void DefineBinaryProperty(const std::string& Name, const std::function<void(const std::vector<std::uint8_t>&)>&,
-                            const std::function<void(std::vector<std::uint8_t>&)>& WriteData,
-                            bool HasData) override {
+                            const std::function<void(std::vector<std::uint8_t>&)>& WriteData, bool HasData) override {
     if (!HasData || !WriteData) return;
     std::vector<std::uint8_t> Bytes;
     WriteData(Bytes);
@@ -227,8 +226,7 @@ public:
     if (!Layout.Name.empty()) Guard(Layout.Pos, Layout.Name, [&] { FRoot.SetName(Layout.Name); });
     ReadProperties(FRoot, Layout);
     for (const TLayoutObject& Child : Layout.Children) ReadChild(Child, FRoot);
-    for (const TRead& R : FRead)
-      Guard(R.Layout->Pos, PathOf(*R.Layout), [&] { R.Component->Loaded(); });
+    for (const TRead& R : FRead) Guard(R.Layout->Pos, PathOf(*R.Layout), [&] { R.Component->Loaded(); });
   }
 
 private:
@@ -345,8 +343,7 @@ private:
 
 // ---- Writing ----
 
-void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vector<TLayoutProperty>& Out,
-                     int Depth) {
+void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vector<TLayoutProperty>& Out, int Depth) {
   if (Depth > MaxLayoutDepth) throw EFilerError("objects nested too deeply under " + Prefix);
   for (const TPropInfo* Info : Instance.ClassInfo().Properties()) {
     if (!Info->IsStored(Instance)) continue;
@@ -382,7 +379,9 @@ void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vect
         for (int I = 0; I < 64; ++I) {
           if (!(Bits & (std::uint64_t{1} << I))) continue;
           std::optional<std::string> Name = Info->Idents ? IntToIdent(*Info->Idents, I) : std::nullopt;
-          if (!Name) throw EFilerError("the set property " + Path + " holds element " + std::to_string(I) + ", which has no name");
+          if (!Name)
+            throw EFilerError("the set property " + Path + " holds element " + std::to_string(I) +
+                              ", which has no name");
           Names.push_back(*Name);
         }
         Out.push_back({Path, TLayoutValue::Set(std::move(Names)), {}});

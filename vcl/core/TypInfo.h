@@ -47,13 +47,13 @@ TIdentMap& MutableColorIdents();
 enum class TPropKind {
   Integer,  // 32-bit integer, optionally with names (Idents)
   Boolean,
-  Float,    // double
+  Float,  // double
   String,
-  Enum,     // stored by name (Idents)
-  Set,      // stored as [name, name] (Idents give the element names)
-  Color,    // integer stored by colour name when it has one
-  Object,   // a nested persistent object (Font, Gradient, BackObj, Glyph)
-  Event,    // stored as the name of the root's handler
+  Enum,    // stored by name (Idents)
+  Set,     // stored as [name, name] (Idents give the element names)
+  Color,   // integer stored by colour name when it has one
+  Object,  // a nested persistent object (Font, Gradient, BackObj, Glyph)
+  Event,   // stored as the name of the root's handler
 };
 
 struct TPropInfo {
@@ -310,8 +310,8 @@ public:
 
 private:
   template <class G, class S>
-  TClassInfoBuilder& Ordinal(const char* Name, TPropKind Kind, G Getter, S Setter,
-                             std::optional<std::int64_t> Default, const TIdentMap* Idents) {
+  TClassInfoBuilder& Ordinal(const char* Name, TPropKind Kind, G Getter, S Setter, std::optional<std::int64_t> Default,
+                             const TIdentMap* Idents) {
     using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
     TPropInfo P;
     P.Name = Name;

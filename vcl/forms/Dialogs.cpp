@@ -28,10 +28,14 @@ std::vector<std::string> BreakLines(const std::string& Text) {
 
 const char* ButtonCaption(TMsgDlgBtn Kind) {
   switch (Kind) {
-    case mbYes: return "&Yes";
-    case mbNo: return "&No";
-    case mbOK: return "OK";
-    case mbCancel: return "Cancel";
+    case mbYes:
+      return "&Yes";
+    case mbNo:
+      return "&No";
+    case mbOK:
+      return "OK";
+    case mbCancel:
+      return "Cancel";
   }
   return "";
 }
@@ -47,10 +51,14 @@ char Accelerator(const char* Text) {
 
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   switch (Button) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
   }
   return mrNone;
 }

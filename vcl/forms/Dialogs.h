@@ -46,8 +46,8 @@ private:
   std::vector<TButton> FButtons;
   std::size_t FFocus = 0;
   int FLineHeight = 13;
-  int FPressed = -1;       // the button the left button went down on
-  bool FPushed = false;    // ... and the pointer is still over it
+  int FPressed = -1;     // the button the left button went down on
+  bool FPushed = false;  // ... and the pointer is still over it
 };
 
 // The modal result that answering with Button gives (mrYes for mbYes...).

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "vcl/forms/Menus.h"
 #include "vcl/core/Guards.h"
 #include "vcl/core/Streaming.h"
+#include "vcl/forms/Menus.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
           .Stored([](const TCustomForm&) { return false; })
           .Integer("Height", &TControl::Height, &TControl::SetHeight)
           .Stored([](const TCustomForm&) { return false; })
-          .Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, BorderStyleIdents(),
-                bsSizeable)
+          .Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, BorderStyleIdents(), bsSizeable)
           .Add(PropCaption())
           .Integer("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)
           .Integer("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth)
@@ -301,8 +300,8 @@ TModalResult TCustomForm::ShowModal() {
     }
   TScopeGuard Restore([this, &Disabled] {
     for (TCustomForm* F : Disabled)
-      if (Application && std::find(Application->Forms().begin(), Application->Forms().end(), F) !=
-                             Application->Forms().end())
+      if (Application &&
+          std::find(Application->Forms().begin(), Application->Forms().end(), F) != Application->Forms().end())
         F->SetWindowEnabled(true);
     FModal = false;
   });
@@ -531,9 +530,7 @@ void TCustomForm::WndProc(TMessage& Message) {
 
 // ---- Painting ----
 
-void TCustomForm::InvalidateRect(const TRect& R) {
-  FInvalid = UnionRect(FInvalid, IntersectRect(R, ClientRect()));
-}
+void TCustomForm::InvalidateRect(const TRect& R) { FInvalid = UnionRect(FInvalid, IntersectRect(R, ClientRect())); }
 
 void TCustomForm::PresentRect(const TRect& R) { FDirty = UnionRect(FDirty, IntersectRect(R, ClientRect())); }
 

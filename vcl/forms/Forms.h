@@ -30,8 +30,7 @@ const TIdentMap& FormStyleIdents();
 const TIdentMap& PositionIdents();
 
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7;
 
 // When TApplication::CreateForm reads a form's layout and raises its
 // OnCreate: at once, or when the form is first shown or painted.
@@ -171,10 +170,10 @@ private:
   bool FActive = false;
   TModalResult FModalResult = mrNone;
   bool FModal = false;
-  bool FCreated = false;    // OnCreate ran
+  bool FCreated = false;          // OnCreate ran
   bool FCreationPending = false;  // CreateForm left the layout and OnCreate for the first show
-  bool FDestroyed = false;  // OnDestroy ran
-  bool FPlaced = false;     // Position applied at the first show
+  bool FDestroyed = false;        // OnDestroy ran
+  bool FPlaced = false;           // Position applied at the first show
   TCustomForm* FOwnerForm = nullptr;
   bool FWindowEnabled = true;
   bool FMinimized = false;

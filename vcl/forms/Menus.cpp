@@ -153,15 +153,22 @@ public:
       }
     };
     switch (Key) {
-      case VK_DOWN: Step(1); break;
-      case VK_UP: Step(-1); break;
+      case VK_DOWN:
+        Step(1);
+        break;
+      case VK_UP:
+        Step(-1);
+        break;
       case VK_RETURN:
       case VK_SPACE:
         if (FHot >= 0) Finish(FHot);
         break;
       case VK_ESCAPE:
-      case VK_MENU: Finish(-1); break;
-      default: return;
+      case VK_MENU:
+        Finish(-1);
+        break;
+      default:
+        return;
     }
     Key = 0;
   }

@@ -23,9 +23,7 @@ void Put32(std::vector<std::uint8_t>& Out, std::size_t At, std::uint32_t V) {
 std::uint32_t Get16(std::span<const std::uint8_t> D, std::size_t At) {
   return static_cast<std::uint32_t>(D[At]) | (static_cast<std::uint32_t>(D[At + 1]) << 8);
 }
-std::uint32_t Get32(std::span<const std::uint8_t> D, std::size_t At) {
-  return Get16(D, At) | (Get16(D, At + 2) << 16);
-}
+std::uint32_t Get32(std::span<const std::uint8_t> D, std::size_t At) { return Get16(D, At) | (Get16(D, At + 2) << 16); }
 
 [[noreturn]] void Invalid(const std::string& Why) { throw EInvalidGraphic("Invalid bitmap image: " + Why); }
 
@@ -39,8 +37,7 @@ struct TDecoded {
 
 TDecoded Decode(std::span<const std::uint8_t> Data) {
   // Layouts written by other tools put the length of the file before it.
-  if (Data.size() >= 6 && Data[4] == 'B' && Data[5] == 'M' && Get32(Data, 0) == Data.size() - 4)
-    Data = Data.subspan(4);
+  if (Data.size() >= 6 && Data[4] == 'B' && Data[5] == 'M' && Get32(Data, 0) == Data.size() - 4) Data = Data.subspan(4);
 
   std::size_t HeaderAt = 0;
   std::size_t PixelOffset = 0;  // 0: right after the colour table
@@ -111,11 +108,21 @@ TDecoded Decode(std::span<const std::uint8_t> Data) {
     TColor* Dest = Out.Pixels.data() + Y * static_cast<std::size_t>(Width);
     for (std::size_t X = 0; X < static_cast<std::size_t>(Width); ++X) {
       switch (Bits) {
-        case 1: Dest[X] = Palette[(Row[X / 8] >> (7 - X % 8)) & 1]; break;
-        case 4: Dest[X] = Palette[(Row[X / 2] >> (X % 2 == 0 ? 4 : 0)) & 0xF]; break;
-        case 8: Dest[X] = Palette[Row[X]]; break;
-        case 24: Dest[X] = RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]); break;
-        default: Dest[X] = RGB(Row[4 * X + 2], Row[4 * X + 1], Row[4 * X]); break;
+        case 1:
+          Dest[X] = Palette[(Row[X / 8] >> (7 - X % 8)) & 1];
+          break;
+        case 4:
+          Dest[X] = Palette[(Row[X / 2] >> (X % 2 == 0 ? 4 : 0)) & 0xF];
+          break;
+        case 8:
+          Dest[X] = Palette[Row[X]];
+          break;
+        case 24:
+          Dest[X] = RGB(Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]);
+          break;
+        default:
+          Dest[X] = RGB(Row[4 * X + 2], Row[4 * X + 1], Row[4 * X]);
+          break;
       }
     }
   }

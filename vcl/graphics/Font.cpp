@@ -114,8 +114,7 @@ void TFont::SetCharset(TFontCharset Value) {
 }
 
 bool TFont::operator==(const TFont& O) const {
-  return FName == O.FName && FHeight == O.FHeight && FStyle == O.FStyle && FColor == O.FColor &&
-         FCharset == O.FCharset;
+  return FName == O.FName && FHeight == O.FHeight && FStyle == O.FStyle && FColor == O.FColor && FCharset == O.FCharset;
 }
 
 void TFont::Changed() { OnChange(this); }

@@ -23,10 +23,8 @@ namespace {
 // closest to them at dialog sizes; fontconfig knows the metric-compatible
 // replacements of the common office fonts ("Arial") by itself.
 const std::pair<const char*, const char*> FamilyAliases[] = {
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Microsoft Sans Serif", "Liberation Sans"},
-    {"MS Shell Dlg", "Liberation Sans"},
-    {"MS Shell Dlg 2", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"}, {"Microsoft Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},  {"MS Shell Dlg 2", "Liberation Sans"},
     {"System", "Liberation Sans"},
 };
 
@@ -328,9 +326,12 @@ std::u32string DecodeText(const std::string& Bytes) {
     }
     std::size_t Len = 0;
     char32_t Cp = 0, Min = 0;
-    if (B >= 0xC2 && B <= 0xDF) Len = 2, Cp = B & 0x1F, Min = 0x80;
-    else if (B >= 0xE0 && B <= 0xEF) Len = 3, Cp = B & 0x0F, Min = 0x800;
-    else if (B >= 0xF0 && B <= 0xF4) Len = 4, Cp = B & 0x07, Min = 0x10000;
+    if (B >= 0xC2 && B <= 0xDF)
+      Len = 2, Cp = B & 0x1F, Min = 0x80;
+    else if (B >= 0xE0 && B <= 0xEF)
+      Len = 3, Cp = B & 0x0F, Min = 0x800;
+    else if (B >= 0xF0 && B <= 0xF4)
+      Len = 4, Cp = B & 0x07, Min = 0x10000;
     bool Valid = Len != 0 && I + Len <= N;
     for (std::size_t K = 1; Valid && K < Len; ++K) {
       const auto C = static_cast<unsigned char>(Bytes[I + K]);

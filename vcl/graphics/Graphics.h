@@ -177,7 +177,7 @@ public:
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
   void Assign(const TPersistent* Source) override;  // copies pixels and transparency; nullptr empties
-  void DefineProperties(TFiler& Filer) override;     // "Data": the BMP file
+  void DefineProperties(TFiler& Filer) override;    // "Data": the BMP file
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -283,9 +283,13 @@ public:
   void MoveTo(int X, int Y);
   void LineTo(int X, int Y);
   void Polyline(std::span<const TPoint> Points);
-  void Polyline(std::initializer_list<TPoint> Points) { Polyline(std::span<const TPoint>(Points.begin(), Points.size())); }
+  void Polyline(std::initializer_list<TPoint> Points) {
+    Polyline(std::span<const TPoint>(Points.begin(), Points.size()));
+  }
   void Polygon(std::span<const TPoint> Points);
-  void Polygon(std::initializer_list<TPoint> Points) { Polygon(std::span<const TPoint>(Points.begin(), Points.size())); }
+  void Polygon(std::initializer_list<TPoint> Points) {
+    Polygon(std::span<const TPoint>(Points.begin(), Points.size()));
+  }
   void FillRect(const TRect& R);
   void FrameRect(const TRect& R);  // one-pixel frame with the brush colour
   void Rectangle(int X1, int Y1, int X2, int Y2);
@@ -332,8 +336,7 @@ private:
 // Copies a W x H block from Src at (SX, SY) to Dest at (X, Y) with a raster
 // operation; pixels outside either side are left alone.
 void BitBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX, int SY, TCopyMode Rop);
-void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX, int SY, int SW, int SH,
-                TCopyMode Rop);
+void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX, int SY, int SW, int SH, TCopyMode Rop);
 
 // Width nested one-pixel frames from the outside in: for each frame the left
 // column (rows Top..Bottom-1) and top row (columns Left..Right-2) in TopColor,

@@ -25,18 +25,30 @@ bool RopUsesPattern(TCopyMode Rop) {
 
 TColor ApplyRop(TCopyMode Rop, TColor P, TColor S, TColor D) {
   switch (Rop) {
-    case SRCCOPY: return S & PixelMask;
-    case SRCPAINT: return (S | D) & PixelMask;
-    case SRCAND: return S & D & PixelMask;
-    case SRCINVERT: return (S ^ D) & PixelMask;
-    case SRCERASE: return S & ~D & PixelMask;
-    case NOTSRCCOPY: return ~S & PixelMask;
-    case NOTSRCERASE: return ~(S | D) & PixelMask;
-    case MERGEPAINT: return (~S | D) & PixelMask;
-    case DSTINVERT: return ~D & PixelMask;
-    case BLACKNESS: return 0;
-    case WHITENESS: return PixelMask;
-    default: break;
+    case SRCCOPY:
+      return S & PixelMask;
+    case SRCPAINT:
+      return (S | D) & PixelMask;
+    case SRCAND:
+      return S & D & PixelMask;
+    case SRCINVERT:
+      return (S ^ D) & PixelMask;
+    case SRCERASE:
+      return S & ~D & PixelMask;
+    case NOTSRCCOPY:
+      return ~S & PixelMask;
+    case NOTSRCERASE:
+      return ~(S | D) & PixelMask;
+    case MERGEPAINT:
+      return (~S | D) & PixelMask;
+    case DSTINVERT:
+      return ~D & PixelMask;
+    case BLACKNESS:
+      return 0;
+    case WHITENESS:
+      return PixelMask;
+    default:
+      break;
   }
   // Any other operation: the sum of the minterms its index selects.
   const unsigned I = RopIndex(Rop);
@@ -121,14 +133,14 @@ void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX,
   const TColor Pattern = Brush->Style() == bsClear ? 0 : PixelColor(Brush->Color());
   const TBitmap* PatternBitmap = RopUsesPattern(Rop) ? Brush->Bitmap() : nullptr;
   if (PatternBitmap != nullptr && PatternBitmap->Empty()) PatternBitmap = nullptr;
-  const bool AllColumns =
-      std::all_of(ColInside.begin(), ColInside.end(), [](std::uint8_t V) { return V != 0; });
+  const bool AllColumns = std::all_of(ColInside.begin(), ColInside.end(), [](std::uint8_t V) { return V != 0; });
   for (int J = 0; J < Area.Height(); ++J) {
     if (!RowInside[static_cast<std::size_t>(J)]) continue;
     const int DevY = Area.Top + J + D.Origin().Y;
     const int DevX = Area.Left + D.Origin().X;
     TColor* DestRow = D.Bitmap()->ScanLine(DevY) + DevX;
-    const TColor* SrcRow = UsesSource ? Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW) : nullptr;
+    const TColor* SrcRow =
+        UsesSource ? Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW) : nullptr;
     // The pattern repeats from the target bitmap's origin.
     const TColor* PatternRow = nullptr;
     int PatternW = 1, PatternX = 0;

@@ -35,8 +35,7 @@ constexpr int MaxCoordinate = 1 << 29;
 // pixel off the axis. Each traced point is mirrored into the other quarters.
 class TEllipseInsets {
 public:
-  TEllipseInsets(int W, int H)
-      : FRX((W - 1) * Real(0.5)), FRY((H - 1) * Real(0.5)), FFrac(FRX - std::floor(FRX)) {
+  TEllipseInsets(int W, int H) : FRX((W - 1) * Real(0.5)), FRY((H - 1) * Real(0.5)), FFrac(FRX - std::floor(FRX)) {
     if (W <= MaxTracedSide && H <= MaxTracedSide) Trace((H - 1) / 2 + 1);
   }
 
@@ -198,11 +197,16 @@ std::span<const int> DashPattern(TPenStyle Style) {
   static constexpr int DashDot[] = {9, 6, 3, 6};
   static constexpr int DashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (Style) {
-    case psDash: return Dash;
-    case psDot: return Dot;
-    case psDashDot: return DashDot;
-    case psDashDotDot: return DashDotDot;
-    default: return {};
+    case psDash:
+      return Dash;
+    case psDot:
+      return Dot;
+    case psDashDot:
+      return DashDot;
+    case psDashDotDot:
+      return DashDotDot;
+    default:
+      return {};
   }
 }
 

@@ -58,8 +58,9 @@ void DrawLine(const TCanvasAccess& A, TFontFace& F, const TFont& Font, const TBr
     const int GY = Baseline - G.Top;
     for (int J = 0; J < G.Rows; ++J)
       for (int I = 0; I < G.Width; ++I)
-        A.Blend(GX + I, GY + J, Ink,
-                G.Coverage[static_cast<std::size_t>(J) * static_cast<std::size_t>(G.Width) + static_cast<std::size_t>(I)]);
+        A.Blend(
+            GX + I, GY + J, Ink,
+            G.Coverage[static_cast<std::size_t>(J) * static_cast<std::size_t>(G.Width) + static_cast<std::size_t>(I)]);
     if (Ch.Underline && G.Advance > 0) Rule(X + Pen, X + Pen + G.Advance - 1, Baseline + F.UnderlinePosition());
     Pen += G.Advance;
   }
