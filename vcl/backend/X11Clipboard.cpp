@@ -317,7 +317,9 @@ TX11Clipboard::TX11Clipboard(std::function<void(const std::string&)> OnLost) : F
   I.Timestamp = XInternAtom(I.D, "TIMESTAMP", False);
   I.Manager = XInternAtom(I.D, "CLIPBOARD_MANAGER", False);
   I.SaveTargets = XInternAtom(I.D, "SAVE_TARGETS", False);
-  I.Prop = XInternAtom(I.D, "PELLOX_SELECTION", False);
+  // The property on our own window into which the owners of a selection
+  // write what we asked them for.
+  I.Prop = XInternAtom(I.D, "VCL_SELECTION_DATA", False);
   long Max = XExtendedMaxRequestSize(I.D);
   if (Max == 0) Max = XMaxRequestSize(I.D);
   // Request sizes are in 4-byte units; keep room for the request header.
