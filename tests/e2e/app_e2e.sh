@@ -9,19 +9,8 @@ set -u
 program=$1
 . "$(dirname "$0")/common.sh"
 need_tools xdotool xclip od
-work=$(mktemp -d)
-pid=""
-keeper=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# The X server starts afresh when its last client leaves, and refuses
-# connections meanwhile: one client stays connected between the runs.
-xdotool sleep 3600 &
-keeper=$!
+start_work
+keep_server
 
 # The program's own files (lock, session) in the test's directory.
 XDG_STATE_HOME="$work/state"

@@ -44,6 +44,16 @@ start_main() {
   MX=$X
   MY=$Y
 }
+# ended_without_display WHAT HEX: the program, which has ended, did so with a
+# non-zero status after WHAT, said so on stderr, and saved the clips (HEX).
+ended_without_display() {
+  wait "$pid"
+  status=$?
+  pid=""
+  [ "$status" -ne 0 ] || fail "the program ended with status 0 after $1"
+  grep -q "lost the connection to the X display" "$work/out" || fail "no word of the lost display on stderr: $(cat "$work/out")"
+  [ "$(hex "$clips")" = "$2" ] || fail "clip file holds $(hex "$clips")"
+}
 
 # Requestors that are gone before the program answers them. The program is
 # stopped meanwhile, so that it answers only once they are gone.
@@ -87,12 +97,7 @@ printf 'kept\r\n' >"$clips"
 start_main
 xdotool windowkill "$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)"
 eventually gone || fail "the program still runs after its connection was cut"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -ne 0 ] || fail "the program ended with status 0 after its connection was cut"
-grep -q "lost the connection to the X display" "$work/out" || fail "no word of the lost display on stderr: $(cat "$work/out")"
-[ "$(hex "$clips")" = "6b6570740d0a" ] || fail "clip file holds $(hex "$clips")"
+ended_without_display "its connection was cut" 6b6570740d0a
 echo "ok: a cut connection ends the program with the clips saved"
 
 # The X server goes away: a server of this test's own.
@@ -126,10 +131,5 @@ while running && [ "$n" -lt 40 ]; do
   n=$((n + 1))
 done
 running && fail "the program still runs two seconds after the X server went away"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -ne 0 ] || fail "the program ended with status 0 after losing the X server"
-grep -q "lost the connection to the X display" "$work/out" || fail "no word of the lost display on stderr: $(cat "$work/out")"
-[ "$(hex "$clips")" = "6b6570740d0a61646465640d0a" ] || fail "clip file holds $(hex "$clips")"
+ended_without_display "losing the X server" 6b6570740d0a61646465640d0a
 echo "ok: the X server going away ends the program with the clips saved"

@@ -11,18 +11,8 @@ program=$1
 watch=$2
 . "$(dirname "$0")/common.sh"
 need_tools xdotool od stat
-work=$(mktemp -d)
-pid=""
-pids=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  for p in $pids; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# One client stays connected, so that the X server never starts afresh.
-xdotool sleep 3600 &
-pids=$!
+start_work
+keep_server
 # The program's own files in the test's directory, not in the user's.
 XDG_STATE_HOME="$work/state"
 XDG_DATA_HOME="$work/data"
@@ -114,7 +104,7 @@ first=$pid
 before="$(hex "$clips") $(stat -c '%i %Y' "$clips")"
 "$watch" >"$work/active" 2>&1 &
 watcher=$!
-pids="$pids $watcher"
+helpers="$helpers $watcher"
 eventually grep -q ready "$work/active" || fail "the watcher did not start"
 "$work/pellox" >"$work/out2" 2>&1 &
 second=$!

@@ -13,6 +13,26 @@ need_tools() {
   done
 }
 
+# start_work: a temporary directory `work`, removed at exit, when the program
+# the script started (`pid`) and its helper processes (`helpers`) are ended.
+start_work() {
+  work=$(mktemp -d)
+  pid=""
+  helpers=""
+  trap end_work EXIT
+}
+end_work() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  for p in $helpers; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+# keep_server: the X server starts afresh when its last client leaves, and
+# refuses connections meanwhile: one client stays connected between the runs.
+keep_server() {
+  xdotool sleep 3600 &
+  helpers="$helpers $!"
+}
+
 # SDL's and Xlib's own allocations at exit are not ours.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export ASAN_OPTIONS

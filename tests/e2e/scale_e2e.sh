@@ -9,19 +9,8 @@ probe=$1
 program=$2
 . "$(dirname "$0")/common.sh"
 need_tools xdotool
-work=$(mktemp -d)
-pid=""
-keeper=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# One client stays connected, so that the X server never starts afresh
-# between the runs.
-xdotool sleep 3600 &
-keeper=$!
+start_work
+keep_server
 
 # GDK_SCALE, Xft.dpi, scale given: the scale taken, and the window read back.
 # (The thresholds and the parsing are checked in the unit tests.)
