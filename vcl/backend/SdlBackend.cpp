@@ -21,13 +21,12 @@
 #include "vcl/backend/X11Clipboard.h"
 #include "vcl/backend/X11Errors.h"
 
-int SdlDisplayFd(SDL_Window* Window);                      // SdlDisplay.cpp
-bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);  // SdlDisplay.cpp
-bool SdlEventsQueued(SDL_Window* Window);                  // SdlDisplay.cpp
-std::string XResourceText();                               // XResources.cpp
-int XScreenBitsPerPixel();                                 // SdlDisplay.cpp
-bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local,
-                     TPoint& Screen);  // SdlDisplay.cpp
+int SdlDisplayFd(SDL_Window* Window);                                                    // SdlDisplay.cpp
+bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);                                // SdlDisplay.cpp
+bool SdlEventsQueued(SDL_Window* Window);                                                // SdlDisplay.cpp
+std::string XResourceText();                                                             // XResources.cpp
+int XScreenBitsPerPixel();                                                               // SdlDisplay.cpp
+bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Screen);  // SdlDisplay.cpp
 bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow,
                  unsigned long& Serial);           // SdlDisplay.cpp
 unsigned long SdlXWindow(SDL_Window* Window);      // SdlDisplay.cpp
@@ -515,10 +514,10 @@ std::optional<TBackendEvent> TSdlBackend::Translate(const void* Raw) {
     case SDL_SYSWMEVENT: {
       if (const std::uint32_t Time = WmUserTime(E.syswm.msg)) FUserTime = Time;
       unsigned long XWindow = 0;
-      TPoint Local, Screen;
+      TPoint Screen;
       unsigned long Serial = 0;
-      if (SdlPointerEvent(E.syswm.msg, XWindow, Local, Screen)) {
-        FPointerRoot = TPointerRoot{WindowOf(XWindow), Local, Screen};
+      if (SdlPointerEvent(E.syswm.msg, XWindow, Screen)) {
+        FPointerRoot = TPointerRoot{WindowOf(XWindow), Screen};
       } else if (SdlExposure(E.syswm.msg, XWindow, Serial)) {
         FExposure = TExposure{WindowOf(XWindow), Serial};
       }

@@ -87,13 +87,12 @@ private:
     unsigned long WholePresent = 0;
   };
   std::map<TWindowId, TServerState> FServer;
-  // The last X event of a pointer (its place in the window and on the
-  // screen), so that the SDL event made from it needs no question to the X
-  // server, and the last exposure's request number, for the SDL event made
-  // from it.
+  // The last X event of a pointer (its window and its place on the screen),
+  // so that the SDL event made from it needs no question to the X server,
+  // and the last exposure's request number, for the SDL event made from it.
   struct TPointerRoot {
     TWindowId Window = 0;
-    TPoint Local, Screen;
+    TPoint Screen;
   } FPointerRoot;
   struct TExposure {
     TWindowId Window = 0;

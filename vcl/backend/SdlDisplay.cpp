@@ -67,27 +67,24 @@ unsigned long SdlXWindow(SDL_Window* Window) {
 
 // For an X pointer event carried by an SDL_SYSWMEVENT's message (a motion, a
 // button, the pointer entering or leaving): its window, and the pointer's
-// place in that window and on the screen, as the X server sent them.
-bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Local, TPoint& Screen) {
+// place on the screen, as the X server sent them.
+bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Screen) {
   const auto* M = static_cast<const SDL_SysWMmsg*>(SysWmMessage);
   if (!M || M->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& E = M->msg.x11.event;
   switch (E.type) {
     case MotionNotify:
       XWindow = E.xmotion.window;
-      Local = TPoint{E.xmotion.x, E.xmotion.y};
       Screen = TPoint{E.xmotion.x_root, E.xmotion.y_root};
       return true;
     case ButtonPress:
     case ButtonRelease:
       XWindow = E.xbutton.window;
-      Local = TPoint{E.xbutton.x, E.xbutton.y};
       Screen = TPoint{E.xbutton.x_root, E.xbutton.y_root};
       return true;
     case EnterNotify:
     case LeaveNotify:
       XWindow = E.xcrossing.window;
-      Local = TPoint{E.xcrossing.x, E.xcrossing.y};
       Screen = TPoint{E.xcrossing.x_root, E.xcrossing.y_root};
       return true;
     default:
