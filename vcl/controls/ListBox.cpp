@@ -610,7 +610,8 @@ void TListBox::TypeAhead(const std::string& Typed) {
   const std::uint64_t Now = Backend() ? Backend()->Now() : 0;
   if (Now - FSearchTime >= SearchPause) FSearch.clear();
   FSearchTime = Now;
-  const TCaseFold Fold;
+  // Made once, not at every key: opening a named locale reads its files.
+  static const TCaseFold Fold;
   FSearch += Fold(Typed);
   if (N == 0 || FSearch.empty()) return;
   // One letter, typed once or again and again, goes to the next item that
