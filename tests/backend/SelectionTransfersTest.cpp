@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "vcl/backend/SelectionTransfers.h"
+#include "vcl/backend/x11/SelectionTransfers.h"
 
 namespace {
 

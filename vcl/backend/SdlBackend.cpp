@@ -17,9 +17,9 @@
 
 #include "vcl/backend/SdlWindowManager.h"
 #include "vcl/backend/Sound.h"
-#include "vcl/backend/X11BusyPointer.h"
-#include "vcl/backend/X11Clipboard.h"
-#include "vcl/backend/X11Errors.h"
+#include "vcl/backend/x11/X11BusyPointer.h"
+#include "vcl/backend/x11/X11Clipboard.h"
+#include "vcl/backend/x11/X11Errors.h"
 
 int SdlDisplayFd(SDL_Window* Window);                                                    // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);                                // SdlDisplay.cpp

@@ -1,4 +1,4 @@
-#include "vcl/backend/SelectionTransfers.h"
+#include "vcl/backend/x11/SelectionTransfers.h"
 
 #include <algorithm>
 

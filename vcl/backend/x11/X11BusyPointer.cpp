@@ -1,4 +1,4 @@
-#include "vcl/backend/X11BusyPointer.h"
+#include "vcl/backend/x11/X11BusyPointer.h"
 
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "vcl/backend/X11Errors.h"
+#include "vcl/backend/x11/X11Errors.h"
 
 using TClock = std::chrono::steady_clock;
 

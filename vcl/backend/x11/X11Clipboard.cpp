@@ -1,4 +1,4 @@
-#include "vcl/backend/X11Clipboard.h"
+#include "vcl/backend/x11/X11Clipboard.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "vcl/backend/SelectionTransfers.h"
-#include "vcl/backend/X11Errors.h"
+#include "vcl/backend/x11/SelectionTransfers.h"
+#include "vcl/backend/x11/X11Errors.h"
 
 namespace {
 

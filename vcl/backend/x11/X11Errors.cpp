@@ -1,4 +1,4 @@
-#include "vcl/backend/X11Errors.h"
+#include "vcl/backend/x11/X11Errors.h"
 
 #include <X11/Xlib.h>
 
