@@ -16,7 +16,7 @@
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
 #include "vcl/backend/Scale.h"
-#include "vcl/backend/SdlBackend.h"
+#include "vcl/backend/x11/X11Backend.h"
 #include "vcl/forms/Forms.h"
 
 #ifndef PELLOX_VERSION
@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
     }
 
-  // Fontconfig reads its configuration while SDL connects to the display.
+  // Fontconfig reads its configuration while the backend connects to the display.
   const TFontEngineStart Fonts;
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
     // Without a scale given, the desktop's.
-    InstallBackend(std::make_unique<TSdlBackend>(Scale));
+    InstallBackend(std::make_unique<TX11Backend>(Scale));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n(without a display, 'pellox --screenshot DIR' renders the windows)\n", E.what());
     return 1;

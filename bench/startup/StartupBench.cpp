@@ -1,4 +1,4 @@
-// The program's start with an empty clip file against a bare SDL2 window
+// The program's start with an empty clip file against a bare native window
 // (bare_window), side by side on the X display named by DISPLAY: the time
 // from the start to the first frame each reports presenting (PELLOX_FIRST_FRAME),
 // the processor time of all their threads and their resident memory by
@@ -166,12 +166,12 @@ double Median(std::vector<double> V) {
 }
 
 void Row(const char* Measure, const char* Unit, double Pellox, double Baseline) {
-  std::printf("| %s | %.1f %s | bare SDL2 window: %.1f %s | %.2f |\n", Measure, Pellox, Unit, Baseline, Unit,
+  std::printf("| %s | %.1f %s | bare native window: %.1f %s | %.2f |\n", Measure, Pellox, Unit, Baseline, Unit,
               Pellox / Baseline);
 }
 
 void CountRow(const char* Measure, long long Pellox, long long Baseline) {
-  std::printf("| %s | %lld | bare SDL2 window: %lld | %s |\n", Measure, Pellox, Baseline,
+  std::printf("| %s | %lld | bare native window: %lld | %s |\n", Measure, Pellox, Baseline,
               Baseline > 0 ? std::to_string(static_cast<double>(Pellox) / static_cast<double>(Baseline)).c_str() : "-");
 }
 

@@ -1,4 +1,4 @@
-// A small program for the end-to-end tests of the SDL backend:
+// A small program for the end-to-end tests of the X11 backend:
 //   backend_probe window TITLE   opens a window titled TITLE until told to quit
 //   backend_probe keys           opens a window titled PelloxProbeKeys and
 //                                prints the virtual key code of every key
@@ -8,18 +8,26 @@
 //                                then hands it to the clipboard manager
 //   backend_probe paste          prints the clipboard's text
 //   backend_probe depth          prints the screen's bits per pixel
-// "Told to quit" is SIGTERM (SDL turns it into a quit event) or 30 s passing.
+// "Told to quit" is SIGTERM (a quit event) or 30 s passing.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "vcl/backend/SdlBackend.h"
+#include "vcl/backend/x11/X11Backend.h"
 
 namespace {
 
-void ServeUntilQuit(TSdlBackend& B, bool PrintKeys = false) {
+// A termination signal asks the backend to quit (PostQuit is safe there).
+TBackend* GProbe = nullptr;
+void QuitOnSignal(int) {
+  if (GProbe) GProbe->PostQuit();
+}
+
+void ServeUntilQuit(TX11Backend& B, bool PrintKeys = false) {
   const std::uint64_t End = B.Now() + 30000;
   while (B.Now() < End) {
     const std::optional<TBackendEvent> E = B.WaitEvent(static_cast<int>(End - B.Now()));
@@ -31,7 +39,7 @@ void ServeUntilQuit(TSdlBackend& B, bool PrintKeys = false) {
   }
 }
 
-TWindowId OpenWindow(TSdlBackend& B, const char* Title) {
+TWindowId OpenWindow(TX11Backend& B, const char* Title) {
   TWindowParams P;
   P.Bounds = Bounds(100, 100, 274, 235);
   P.Flags = TWindowFlags{wfBorderless, wfStayOnTop};
@@ -57,7 +65,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TSdlBackend B;
+    TX11Backend B;
+    GProbe = &B;
+    struct sigaction Action {};
+    Action.sa_handler = QuitOnSignal;
+    sigaction(SIGTERM, &Action, nullptr);
     const std::string Command = argv[1];
     if (Command == "window" && argc == 3) {
       OpenWindow(B, argv[2]);

@@ -1,4 +1,4 @@
-// A probe of the SDL backend's scale on a real X server:
+// A probe of the X11 backend's scale on a real X server:
 //   scale_probe DPI [SCALE]
 // sets the desktop's Xft.dpi to DPI (the RESOURCE_MANAGER property of the
 // root window, as xrdb does), opens the backend with SCALE (default 0: the
@@ -14,7 +14,7 @@
 // The backend's header before Xlib's, whose macros (Expose, ...) would clash
 // with it.
 // clang-format off
-#include "vcl/backend/SdlBackend.h"
+#include "vcl/backend/x11/X11Backend.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   XSync(D, False);
   std::string Result = "not run";
   try {
-    TSdlBackend B(argc == 3 ? std::atoi(argv[2]) : 0);
+    TX11Backend B(argc == 3 ? std::atoi(argv[2]) : 0);
     const int N = B.Scale();
     std::printf("scale %d\n", N);
     TWindowParams P;

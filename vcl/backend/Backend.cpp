@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "vcl/backend/HeadlessBackend.h"
-#include "vcl/backend/SdlBackend.h"
+#include "vcl/backend/x11/X11Backend.h"
 
 namespace {
 // A plain pointer, constant-initialised: the backend stays reachable by the
@@ -58,7 +58,7 @@ bool DisplayAvailable() {
 std::unique_ptr<TBackend> CreateDefaultBackend() {
   if (DisplayAvailable()) {
     try {
-      return std::make_unique<TSdlBackend>();
+      return std::make_unique<TX11Backend>();
     } catch (const Exception&) {
       // The display named cannot be reached: run without one.
     }

@@ -1,10 +1,10 @@
 // The backend: the few services of the desktop that the forms need. Native
 // windows that show pixel frames, input events, timers' clock, pointer
 // capture, the screen's size and depth, the clipboard and sound. Everything
-// above it is shared by both implementations (SdlBackend for a real desktop,
+// above it is shared by both implementations (X11Backend for a real desktop,
 // HeadlessBackend for tests and screenshots).
 //
-// This header must stay free of SDL and Xlib headers.
+// This header must stay free of Xlib's headers.
 #pragma once
 
 #include <atomic>
@@ -103,8 +103,21 @@ public:
   // Shows Frame's pixels (client-sized) in the window; only Dirty (frame
   // coordinates) has changed since the last present.
   virtual void Present(TWindowId Window, const TBitmap& Frame, const TRect& Dirty) = 0;
+  // Moves Window with the pointer as a title bar does, the left button having
+  // gone down at Press (screen coordinates): true when the desktop's window
+  // manager took the move over (it follows the pointer until the button is
+  // released); false when the caller must move the window itself.
+  virtual bool BeginWindowMove(TWindowId Window, TPoint Press) {
+    (void)Window;
+    (void)Press;
+    return false;
+  }
 
   // ---- Input ----
+  // An edit field takes the keyboard: from now on typed text comes through
+  // the desktop's input method (dead keys, compose sequences), which is
+  // opened the first time. Nothing before needs it.
+  virtual void StartTextInput() {}
   // The next event, waiting at most TimeoutMs milliseconds (negative: no
   // limit). An idle program sleeps here.
   virtual std::optional<TBackendEvent> WaitEvent(int TimeoutMs) = 0;
@@ -211,5 +224,5 @@ bool DisplayAvailable();
 // Uses a connection of its own to the display named by DISPLAY. False when
 // there is no display or the process shows no window there.
 bool ActivateProcessWindow(long Pid);
-// A backend for this process: SDL on a desktop, else headless.
+// A backend for this process: X11 on a desktop, else headless.
 std::unique_ptr<TBackend> CreateDefaultBackend();

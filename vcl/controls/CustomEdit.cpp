@@ -111,6 +111,8 @@ void TCustomEdit::TextInput(const std::string& Text) {
 
 void TCustomEdit::DoEnter() {
   TWinControl::DoEnter();
+  // Typed text comes through the desktop's input method from now on.
+  if (Backend()) Backend()->StartTextInput();
   Invalidate();
 }
 

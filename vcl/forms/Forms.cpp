@@ -429,12 +429,14 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
       FLastClickTime = Event.Time;
       FLastClickPos = P;
       FLastClickButton = Event.Button;
+      if (Event.Button == mbLeft) FLeftPress = TPoint{Event.ScreenX, Event.ScreenY};
       static constexpr std::uint32_t Down[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
       static constexpr std::uint32_t Dbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
       MouseInput(Double ? Dbl[Event.Button] : Down[Event.Button], P, Shift);
       break;
     }
     case TBackendEventKind::MouseUp: {
+      if (Event.Button == mbLeft) FLeftPress.reset();
       static constexpr std::uint32_t Up[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
       MouseInput(Up[Event.Button], P, Shift);
       if (Event.Button == mbRight && !GetCaptureControl()) ShowPopupMenu(P);

@@ -187,6 +187,9 @@ private:
   // Double-click detection on this window.
   std::uint64_t FLastClickTime = 0;
   TPoint FLastClickPos;
+  // Where the left button went down on the screen, while it is held: a move
+  // of the window by the pointer starts from there.
+  std::optional<TPoint> FLeftPress;
   TMouseButton FLastClickButton = mbLeft;
   bool FLastClickValid = false;
 };
@@ -205,7 +208,7 @@ public:
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
 
-  // Installs the backend (SDL on a desktop, headless otherwise) unless one is
+  // Installs the backend (X11 on a desktop, headless otherwise) unless one is
   // installed already, and answers the loss of its display (see
   // TBackend::OnDisplayLost) by running every form's OnDestroy, with reports
   // on the standard error stream, before the process ends.
