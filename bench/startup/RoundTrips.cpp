@@ -100,8 +100,10 @@ void Proxy(int Listener, std::string Display) {
     if (Fds[0].revents & POLLIN) {
       const int C = accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
       const int S = C >= 0 ? ConnectServer(Display) : -1;
-      if (S >= 0) Links.push_back(TLink{C, S, {}, false});
-      else if (C >= 0) close(C);
+      if (S >= 0)
+        Links.push_back(TLink{C, S, {}, false});
+      else if (C >= 0)
+        close(C);
     }
     for (std::size_t I = 0; I < Links.size(); ++I) {
       TLink& L = Links[I];

@@ -1,6 +1,6 @@
 #!/bin/sh
 # backend_e2e.sh PROBE MANAGER REQUESTOR  (run under with-xvfb.sh)
-# The SDL backend on a real X server: its window is found by xdotool, keys
+# The X11 backend on a real X server: its window is found by xdotool, keys
 # typed into it arrive as virtual key codes, the text it puts on the clipboard
 # is read by xclip (small and large texts, UTF-8 and Latin-1), it reads text
 # that xclip put there, and after it ends a clipboard manager still serves its

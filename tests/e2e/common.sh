@@ -33,7 +33,7 @@ keep_server() {
   helpers="$helpers $!"
 }
 
-# SDL's and Xlib's own allocations at exit are not ours.
+# Xlib's own allocations at exit are not ours.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export ASAN_OPTIONS
 

@@ -1,11 +1,11 @@
 #!/bin/sh
 # depth_e2e.sh PROBE
-# The SDL backend reports the bits a pixel takes on X servers of 8, 16 and 24
+# The X11 backend reports the bits a pixel takes on X servers of 8, 16 and 24
 # bits of colour depth (the last kept in 32-bit pixels).
 set -u
 probe=$1
 here=$(dirname "$0")
-# The probe uses SDL and Xlib, whose own allocations at exit are not ours.
+# The probe uses Xlib, whose own allocations at exit are not ours.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export ASAN_OPTIONS
 for pair in "8 8" "16 16" "24 32"; do

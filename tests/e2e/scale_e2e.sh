@@ -1,6 +1,6 @@
 #!/bin/sh
 # scale_e2e.sh PROBE PELLOX  (run under with-xvfb.sh, a 1024 x 768 screen)
-# The scale on a real X server: the SDL backend's frames read back magnified,
+# The scale on a real X server: the X11 backend's frames read back magnified,
 # the scale taken from --scale, GDK_SCALE or the desktop's Xft.dpi; then the
 # program at scale 2 and 3: its window's place and size, roll-up, the drag
 # by the title strip and close at their magnified places.
@@ -65,7 +65,9 @@ for case in "2 --scale 2" "3 PELLOX_SCALE=3"; do
   sleep 0.1
   xdotool mouseup 1
   is_at() { geometry && [ "$X" -eq "$1" ] && [ "$Y" -eq "$2" ]; }
-  eventually is_at $((MX + 6 * k)) $((MY + 3 * k)) || fail "scale $k: dragged to $X,$Y from $MX,$MY"
+  # The whole way from where the button went down: the first move, which
+  # starts the drag, moves the window too.
+  eventually is_at $((MX + 12 * k)) $((MY + 6 * k)) || fail "scale $k: dragged to $X,$Y from $MX,$MY"
   MX=$X
   MY=$Y
   # Close (at 256,1).

@@ -276,15 +276,65 @@ TEST_F(FormsTest, CaptionDragMovesTheWindowUntilRelease) {
     }
   });
   Form->Show();
-  H->MouseDown(mbLeft, SX(10), SY(5));
-  H->MouseMove(SX(12), SY(6));  // starts the drag at (112, 56)
+  H->MouseDown(mbLeft, SX(10), SY(5));  // at (110, 55)
+  H->MouseMove(SX(12), SY(6));          // starts the drag
   H->MouseMove(400, 300);
   H->MouseUp(mbLeft, 410, 310);
   H->MouseMove(600, 600);  // after the release the window stays
   Application->ProcessMessages();
-  EXPECT_EQ(Form->Left(), 100 + 410 - 112);
-  EXPECT_EQ(Form->Top(), 50 + 310 - 56);
+  // The whole way from the press: the move that started the drag counts.
+  EXPECT_EQ(Form->Left(), 100 + 410 - 110);
+  EXPECT_EQ(Form->Top(), 50 + 310 - 55);
   EXPECT_EQ(H->Window(Form->WindowId())->Params.Bounds.TopLeft(), Point(Form->Left(), Form->Top()));
+}
+
+// A desktop whose window manager moves windows for the program.
+class TMovingDesktop : public THeadlessBackend {
+public:
+  bool BeginWindowMove(TWindowId Window, TPoint Press) override {
+    Moves.push_back({Window, Press});
+    return true;
+  }
+  struct TMove {
+    TWindowId Window;
+    TPoint Press;
+  };
+  std::vector<TMove> Moves;
+};
+
+TEST_F(FormsTest, CaptionDragIsTheWindowManagersWhereItMovesWindows) {
+  auto B = std::make_unique<TMovingDesktop>();
+  TMovingDesktop* Desktop = B.get();
+  Application->DestroyForms();
+  H = B.get();
+  InstallBackend(std::move(B));
+  Form = new TForm(Application);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBounds(100, 50, 200, 100);
+  TProbe* Title = AddProbe("T", 0, 0, 200, 19);
+  Title->OnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState Shift, int, int) {
+    if (Shift.Contains(ssLeft)) {
+      ReleaseCapture();
+      Form->Perform(WM_SYSCOMMAND, 0xF012, 0);
+    }
+  });
+  Form->Show();
+  H->MouseDown(mbLeft, SX(10), SY(5));
+  H->MouseMove(SX(15), SY(9));  // starts the drag
+  H->MouseMove(400, 300);       // the window manager's now: the form waits for none of it
+  Application->ProcessMessages();
+  ASSERT_EQ(Desktop->Moves.size(), 1u);
+  EXPECT_EQ(Desktop->Moves[0].Window, Form->WindowId());
+  EXPECT_EQ(Desktop->Moves[0].Press, Point(110, 55));  // from where the button went down
+  EXPECT_EQ(Form->Left(), 100);                        // the program moved nothing itself
+  EXPECT_EQ(H->Captured(), 0u);
+  // A later drag starts from its own press.
+  H->MouseUp(mbLeft, 400, 300);
+  H->MouseDown(mbLeft, SX(20), SY(4));
+  H->MouseMove(SX(21), SY(4));
+  Application->ProcessMessages();
+  ASSERT_EQ(Desktop->Moves.size(), 2u);
+  EXPECT_EQ(Desktop->Moves[1].Press, Point(120, 54));
 }
 
 // CreateForm sets the reference before OnCreate runs.

@@ -364,7 +364,9 @@ void TX11Backend::RaiseWindow(TWindowId Window) {
     XRaiseWindow(FX->D, W->X);
   } else {
     const TWin* O = Find(W->Owner);
-    FX->Wm.Activate(W->X, O ? O->X : None, W->Viewable);
+    // Without a window manager a window is viewable as soon as the server
+    // has mapped it, which it does before it takes the focus request.
+    FX->Wm.Activate(W->X, O ? O->X : None, W->Viewable || W->Shown);
   }
   XFlush(FX->D);
 }
@@ -434,8 +436,8 @@ void TX11Backend::StartTextInput() {
   if (!FX->Im) return;
   for (auto& [Id, W] : FWindows) {
     if (!W->X || W->Ic) continue;
-    W->Ic = XCreateIC(FX->Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, W->X,
-                      XNFocusWindow, W->X, nullptr);
+    W->Ic = XCreateIC(FX->Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, W->X, XNFocusWindow,
+                      W->X, nullptr);
   }
   // The window that has the keyboard now takes text through it.
   if (TWin* W = FindX(FX->Focus); W && W->Ic) XSetICFocus(W->Ic);
@@ -724,8 +726,7 @@ void TX11Backend::Translate(const void* Raw) {
           return;
       }
     case PropertyNotify:
-      if (std::optional<bool> Iconic = FX->Wm.IconicChange(W->X, E.xproperty.atom);
-          Iconic && *Iconic != W->Minimized) {
+      if (std::optional<bool> Iconic = FX->Wm.IconicChange(W->X, E.xproperty.atom); Iconic && *Iconic != W->Minimized) {
         W->Minimized = *Iconic;
         R.Kind = *Iconic ? TBackendEventKind::Minimized : TBackendEventKind::Restored;
         Push(R);
@@ -742,10 +743,9 @@ void TX11Backend::SetCapture(TWindowId Window) {
   if (W && W->X) {
     // While a button is down in the window the pointer is its already.
     if (FX->ButtonWindow == W->X && !FX->Grabbed) return;
-    const int Grab = XGrabPointer(FX->D, W->X, False,
-                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                                        LeaveWindowMask,
-                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    const int Grab = XGrabPointer(
+        FX->D, W->X, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
+        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     FX->Grabbed = Grab == GrabSuccess;
   } else if (FX->Grabbed) {
     XUngrabPointer(FX->D, CurrentTime);

@@ -25,13 +25,13 @@ TX11PixelFormat::TX11PixelFormat(const Visual* V, TAllocFn Alloc) : FAlloc(std::
 
 unsigned long TX11PixelFormat::Pixel(TColor C) {
   const unsigned Channel[3] = {static_cast<unsigned>(GetRValue(C)), static_cast<unsigned>(GetGValue(C)),
-                              static_cast<unsigned>(GetBValue(C))};
+                               static_cast<unsigned>(GetBValue(C))};
   if (FTrue) {
     // Each channel keeps its most significant bits, as many as its mask has.
     unsigned long P = 0;
     for (int I = 0; I < 3; ++I) {
-      const unsigned long V = FBits[I] >= 8 ? static_cast<unsigned long>(Channel[I]) << (FBits[I] - 8)
-                                            : Channel[I] >> (8 - FBits[I]);
+      const unsigned long V =
+          FBits[I] >= 8 ? static_cast<unsigned long>(Channel[I]) << (FBits[I] - 8) : Channel[I] >> (8 - FBits[I]);
       P |= (V << FShift[I]) & FMask[I];
     }
     return P;
@@ -44,11 +44,8 @@ unsigned long TX11PixelFormat::Pixel(TColor C) {
 }
 
 TX11Screen::TX11Screen(Display* Dpy, std::function<bool(unsigned long)> Errors)
-    : D(Dpy),
-      Number(DefaultScreen(Dpy)),
-      V(DefaultVisual(Dpy, DefaultScreen(Dpy))),
-      Depth(DefaultDepth(Dpy, DefaultScreen(Dpy))),
-      Gc(XCreateGC(Dpy, RootWindow(Dpy, DefaultScreen(Dpy)), 0, nullptr)),
+    : D(Dpy), Number(DefaultScreen(Dpy)), V(DefaultVisual(Dpy, DefaultScreen(Dpy))),
+      Depth(DefaultDepth(Dpy, DefaultScreen(Dpy))), Gc(XCreateGC(Dpy, RootWindow(Dpy, DefaultScreen(Dpy)), 0, nullptr)),
       Format(DefaultVisual(Dpy, DefaultScreen(Dpy)),
              [Dpy](TColor C) {
                XColor X{};
@@ -56,8 +53,9 @@ TX11Screen::TX11Screen(Display* Dpy, std::function<bool(unsigned long)> Errors)
                X.green = static_cast<unsigned short>(GetGValue(C) * 257);
                X.blue = static_cast<unsigned short>(GetBValue(C) * 257);
                X.flags = DoRed | DoGreen | DoBlue;
-               return XAllocColor(Dpy, DefaultColormap(Dpy, DefaultScreen(Dpy)), &X) ? X.pixel
-                                                                                      : BlackPixel(Dpy, DefaultScreen(Dpy));
+               return XAllocColor(Dpy, DefaultColormap(Dpy, DefaultScreen(Dpy)), &X)
+                          ? X.pixel
+                          : BlackPixel(Dpy, DefaultScreen(Dpy));
              }),
       ErrorsSince(std::move(Errors)) {
   // Shared memory only with a server on this machine that offers it; the

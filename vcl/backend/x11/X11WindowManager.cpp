@@ -10,12 +10,30 @@
 namespace {
 
 constexpr const char* AtomNames[] = {
-    "WM_PROTOCOLS",       "WM_DELETE_WINDOW",          "_NET_WM_PING",         "_NET_WM_STATE",
-    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_MODAL",
-    "_NET_WM_USER_TIME",  "_NET_WM_PID",               "_NET_WM_NAME",         "UTF8_STRING",
-    "_MOTIF_WM_HINTS",    "_NET_WM_WINDOW_TYPE",       "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-    "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED",            "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",
-    "_NET_CURRENT_DESKTOP", "_NET_WM_MOVERESIZE",      "WM_STATE",             "_NET_WM_ICON",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "_NET_WM_PING",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_STATE_MODAL",
+    "_NET_WM_USER_TIME",
+    "_NET_WM_PID",
+    "_NET_WM_NAME",
+    "UTF8_STRING",
+    "_MOTIF_WM_HINTS",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WORKAREA",
+    "_NET_CURRENT_DESKTOP",
+    "_NET_WM_MOVERESIZE",
+    "WM_STATE",
+    "_NET_WM_ICON",
 };
 
 void ChangeLongs(Display* D, Window W, Atom Property, Atom Type, const unsigned long* Items, std::size_t Count) {
@@ -60,7 +78,8 @@ void TX11WindowManager::Describe(Window W, TWindowType Type, const std::string& 
   char Host[256] = {};
   if (gethostname(Host, sizeof Host - 1) == 0)
     XChangeProperty(FD, W, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Host), static_cast<int>(std::char_traits<char>::length(Host)));
+                    reinterpret_cast<const unsigned char*>(Host),
+                    static_cast<int>(std::char_traits<char>::length(Host)));
   const unsigned long WindowType = FAtoms[Type == wtNormal ? aTypeNormal : aTypePopupMenu];
   ChangeLongs(FD, W, FAtoms[aNetWmWindowType], XA_ATOM, &WindowType, 1);
   SetTitle(W, Title);
@@ -73,7 +92,8 @@ void TX11WindowManager::SetTitle(Window W, const std::string& Title) {
   XChangeProperty(FD, W, FAtoms[aNetWmName], FAtoms[aUtf8String], 8, PropModeReplace, Bytes, Length);
   // WM_NAME for the programs that read no other: Latin-1 text as STRING,
   // any other as UTF8_STRING, which they nearly all take.
-  const bool Ascii = std::all_of(Title.begin(), Title.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  const bool Ascii =
+      std::all_of(Title.begin(), Title.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
   XChangeProperty(FD, W, XA_WM_NAME, Ascii ? XA_STRING : FAtoms[aUtf8String], 8, PropModeReplace, Bytes, Length);
 }
 
@@ -139,7 +159,8 @@ void TX11WindowManager::Activate(Window W, Window Owner, bool Viewable) {
   XRaiseWindow(FD, W);
   if (!RootProperty(aNetSupportingWmCheck, XA_WINDOW).empty() && Supports(aNetActiveWindow)) {
     // From an application, with the user's time and the window it came from.
-    SendToRoot(FD, FRoot, W, FAtoms[aNetActiveWindow], {1, static_cast<long>(FUserTime), static_cast<long>(Owner), 0, 0});
+    SendToRoot(FD, FRoot, W, FAtoms[aNetActiveWindow],
+               {1, static_cast<long>(FUserTime), static_cast<long>(Owner), 0, 0});
     return;
   }
   // No window manager to ask: the focus is set directly, once the window
@@ -216,8 +237,7 @@ std::optional<bool> TX11WindowManager::IconicChange(Window W, Atom Property) {
   unsigned long Count = 0, After = 0;
   unsigned char* Data = nullptr;
   std::optional<bool> Iconic;
-  if (XGetWindowProperty(FD, W, Property, 0, 2, False, Property, &Actual, &Format, &Count, &After, &Data) ==
-          Success &&
+  if (XGetWindowProperty(FD, W, Property, 0, 2, False, Property, &Actual, &Format, &Count, &After, &Data) == Success &&
       Data && Format == 32 && Count >= 1) {
     const unsigned long State = *reinterpret_cast<const unsigned long*>(Data);
     if (State == IconicState) Iconic = true;
