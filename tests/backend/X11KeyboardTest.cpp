@@ -19,11 +19,26 @@ TEST(X11Keyboard, KeySymsBecomeVirtualKeys) {
     unsigned long Sym;
     std::uint16_t Vk;
   } const Cases[] = {
-      {XK_a, 'A'},          {XK_Z, 'Z'},         {XK_0, '0'},          {XK_KP_7, '7'},
-      {XK_F1, VK_F1},       {XK_F12, VK_F12},    {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN},
-      {XK_ISO_Left_Tab, VK_TAB}, {XK_Escape, VK_ESCAPE}, {XK_KP_Home, VK_HOME}, {XK_KP_Delete, VK_DELETE},
-      {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL}, {XK_Alt_R, VK_MENU}, {XK_Next, VK_NEXT},
-      {XK_odiaeresis, 0},   {XK_Cyrillic_a, 0},  {XK_dead_acute, 0},   {XK_Multi_key, 0},
+      {XK_a, 'A'},
+      {XK_Z, 'Z'},
+      {XK_0, '0'},
+      {XK_KP_7, '7'},
+      {XK_F1, VK_F1},
+      {XK_F12, VK_F12},
+      {XK_Return, VK_RETURN},
+      {XK_KP_Enter, VK_RETURN},
+      {XK_ISO_Left_Tab, VK_TAB},
+      {XK_Escape, VK_ESCAPE},
+      {XK_KP_Home, VK_HOME},
+      {XK_KP_Delete, VK_DELETE},
+      {XK_Shift_R, VK_SHIFT},
+      {XK_Control_L, VK_CONTROL},
+      {XK_Alt_R, VK_MENU},
+      {XK_Next, VK_NEXT},
+      {XK_odiaeresis, 0},
+      {XK_Cyrillic_a, 0},
+      {XK_dead_acute, 0},
+      {XK_Multi_key, 0},
   };
   for (const auto& C : Cases) EXPECT_EQ(VirtualKeyOfKeySym(C.Sym), C.Vk) << std::hex << C.Sym;
 }
@@ -41,7 +56,7 @@ TEST(X11Keyboard, OtherScriptsAreTold) {
 TEST(X11Keyboard, KeySymsTypeTheirCharacters) {
   EXPECT_EQ(KeySymText(XK_a), "a");
   EXPECT_EQ(KeySymText(XK_odiaeresis), "\xC3\xB6");
-  EXPECT_EQ(KeySymText(0x1000416), "\xD0\x96");      // Cyrillic Zhe by its code point
+  EXPECT_EQ(KeySymText(0x1000416), "\xD0\x96");  // Cyrillic Zhe by its code point
   EXPECT_EQ(KeySymText(0x101F600), "\xF0\x9F\x98\x80");
   EXPECT_EQ(KeySymText(XK_KP_5), "5");
   EXPECT_EQ(KeySymText(XK_Return), "");

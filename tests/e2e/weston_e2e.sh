@@ -9,7 +9,7 @@
 set -u
 program=$1
 . "$(dirname "$0")/common.sh"
-for tool in weston Xwayland wl-paste xdotool; do
+for tool in weston Xwayland wl-paste xdotool xwininfo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is not installed: the test under Weston is skipped"
     exit 77
@@ -27,7 +27,7 @@ helpers="$helpers $!"
 xwayland() { grep -q 'xserver listening on display :' "$work/weston.log" 2>/dev/null; }
 eventually xwayland || fail "Weston did not start XWayland: $(cat "$work/weston.log")"
 inner=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
-weston_window() { w=$(xdotool search --name '^Weston Compositor' | head -n 1) && [ -n "$w" ]; }
+weston_window() { w=$(xdotool search --classname '^weston' | head -n 1) && [ -n "$w" ]; }
 eventually weston_window || fail "Weston's window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 WX=$X
@@ -38,9 +38,15 @@ printf 'hello wayland\r\n' >"$work/Varnoth.Man"
 DISPLAY=$inner "$work/pellox" >"$work/out" 2>&1 &
 pid=$!
 on_inner() { DISPLAY=$inner xdotool "$@"; }
+# The window's place on the screen (xdotool counts the frame that Weston
+# puts around it twice).
 geometry() {
   window=$(on_inner search --onlyvisible --name '^Pellox$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && eval "$(on_inner getwindowgeometry --shell "$window")"
+  [ -n "$window" ] || return 1
+  DISPLAY=$inner xwininfo -id "$window" >"$work/info" 2>/dev/null || return 1
+  X=$(sed -n 's/.*Absolute upper-left X: *//p' "$work/info")
+  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' "$work/info")
+  [ -n "$X" ] && [ -n "$Y" ]
 }
 EVENTUALLY_SECONDS=40 eventually geometry || fail "the main window did not appear under Weston"
 MX=$X
@@ -49,13 +55,19 @@ echo "ok: the window appears under Weston (at $MX,$MY)"
 
 # The pointer on the outer server, at a place of Weston's screen.
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
-at $((MX + 32 + 20)) $((MY + 56 + 7))
-sleep 0.3
-xdotool click --repeat 2 --delay 100 1
 pasted() {
   [ "$(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=pellox-e2e timeout 5 wl-paste --no-newline 2>/dev/null)" = "hello wayland" ]
 }
-eventually pasted || fail "wl-paste reads '$(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=pellox-e2e timeout 5 wl-paste 2>&1)'"
+# Weston may take a first click to activate a window that has just
+# appeared: the double-click is given again until the clip is pasted.
+copy_clip() {
+  at $((MX + 32 + 20)) $((MY + 56 + 7))
+  sleep 0.2
+  xdotool click --repeat 2 --delay 100 1
+  sleep 0.3
+  pasted
+}
+eventually copy_clip || fail "wl-paste reads '$(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=pellox-e2e timeout 5 wl-paste 2>&1)'"
 echo "ok: a double-click copies a clip that wl-paste reads"
 
 at $((MX + 100)) $((MY + 10))
@@ -76,3 +88,7 @@ at $((X + 256 + 8)) $((Y + 1 + 8))
 sleep 0.3
 xdotool click 1
 ended 0
+# Weston and its XWayland end before the runtime directory goes.
+for p in $helpers; do kill "$p" 2>/dev/null; done
+for p in $helpers; do wait "$p" 2>/dev/null; done
+helpers=""
