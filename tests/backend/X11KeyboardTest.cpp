@@ -2,15 +2,15 @@
 // symbols of several layouts to virtual key codes and text, modifier masks
 // to shift states, and colours to the pixels of true-colour and colour-map
 // visuals.
-#include <X11/X.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-#include <gtest/gtest.h>
-
 #include <vector>
 
-#include "vcl/backend/x11/X11Frame.h"
+// GoogleTest before Xlib, whose macros (None ...) would clash with it.
+// clang-format off
+#include <gtest/gtest.h>
 #include "vcl/backend/x11/X11Keyboard.h"
+#include "vcl/backend/x11/X11Frame.h"
+#include <X11/keysym.h>
+// clang-format on
 
 namespace {
 
