@@ -28,8 +28,7 @@ bool SameLetters(std::string_view A, std::string_view B) {
 }
 
 bool Digits(std::string_view S, std::size_t Count) {
-  return S.size() == Count &&
-         std::all_of(S.begin(), S.end(), [](char C) { return C >= '0' && C <= '9'; });
+  return S.size() == Count && std::all_of(S.begin(), S.end(), [](char C) { return C >= '0' && C <= '9'; });
 }
 
 // Syncthing's marker between stem and extension: ".sync-conflict-" then
@@ -65,8 +64,7 @@ bool IsConflictCopyOf(std::string_view FileName, std::string_view Name) {
   if (!SameLetters(FileName.substr(0, Stem.size()), Stem) ||
       !SameLetters(FileName.substr(FileName.size() - Extension.size()), Extension))
     return false;
-  const std::string_view Marker =
-      FileName.substr(Stem.size(), FileName.size() - Stem.size() - Extension.size());
+  const std::string_view Marker = FileName.substr(Stem.size(), FileName.size() - Stem.size() - Extension.size());
   return IsSyncthingMarker(Marker) || IsParenthesisedMarker(Marker);
 }
 
