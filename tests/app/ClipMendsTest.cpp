@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProgramFixture.h"
 #include "app/ClipFile.h"
 #include "app/ClipLock.h"
 #include "app/ClipSave.h"
@@ -272,6 +273,40 @@ TEST_F(ClipMendsTest, WithoutAUsableStateDirectoryTheClipFileItselfIsLocked) {
   }
   // Released at the end, the clip file can be locked again.
   EXPECT_EQ(TClipLock(Place).State(), TClipLock::lsHeld);
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself, started with a link planted at its session path.
+TEST_F(ProgramTest, ALinkAtTheSessionPathIsMovedAsideOnceAndItsTargetNeverWritten) {
+  const std::string Target = Dir + "outside";
+  WriteFile("outside", "not yours\r\n");
+  ASSERT_TRUE(MakeDirectories(StateDir));
+  const std::string Session = SessionPath(TForm1::ClipPlace);
+  ASSERT_EQ(symlink(Target.c_str(), Session.c_str()), 0);
+  Run({[&] { Click(AddButton()); },
+       [&] {
+         Type("new");
+         Click(AddItemWindowAddButton());
+       },
+       [&] {
+         // The snapshot is a file of its own.
+         EXPECT_FALSE(std::filesystem::is_symlink(Session));
+         CloseProgram();
+       }});
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].rfind(
+                "The session file " + Session + " was a symbolic link. It was moved to " + Session + ".moved-", 0),
+            0u)
+      << Messages[0];
+  EXPECT_EQ(ReadFile("outside"), "not yours\r\n");
+  EXPECT_EQ(ReadFile("Varnoth.Man"), "new\r\n");
+  // Said once: the next start finds nothing in the way.
+  Run({[&] { CloseProgram(); }});
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(ReadFile("outside"), "not yours\r\n");
 }
 
 }  // namespace
