@@ -192,27 +192,38 @@ same_folders() {
   cmp -s "$work/list-a" "$work/list-b" || return 1
   while read -r f; do cmp -s "$work/folder-a/$f" "$work/folder-b/$f" || return 1; done <"$work/list-a"
 }
+# within SECONDS COMMAND...: retries COMMAND every half second until it
+# succeeds, for up to SECONDS by the clock (each try of a check that asks
+# Syncthing takes a while itself).
+within() {
+  limit=$(($(date +%s) + $1))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -ge "$limit" ] && return 1
+    sleep 0.5
+  done
+}
+t_start=$(date +%s)
+ok() { echo "ok ($(($(date +%s) - t_start)) s): $*"; }
 conflict_copies() { find "$work/folder-a" "$work/folder-b" -name '*sync-conflict*' | sort; }
 
-EVENTUALLY_SECONDS=60
-eventually connected || st_fail "the two Syncthing instances did not connect"
-eventually in_sync || st_fail "the shared folder did not come into sync"
-echo "ok: two Syncthing instances connected on 127.0.0.1:$port_a and 127.0.0.1:$port_b"
+within 60 connected || st_fail "the two Syncthing instances did not connect"
+within 60 in_sync || st_fail "the shared folder did not come into sync"
+ok "two Syncthing instances connected on 127.0.0.1:$port_a and 127.0.0.1:$port_b"
 
 # A plain write on one side reaches the other.
-EVENTUALLY_SECONDS=30
 printf 'one\r\n' >"$work/folder-a/Varnoth.Man"
-has() { grep -qx "$(printf '%s\r' "$2")" "$1" 2>/dev/null; }
-eventually has "$work/folder-b/Varnoth.Man" one || st_fail "a file written in one folder did not reach the other"
-eventually same_folders || st_fail "the folders did not settle"
-echo "ok: a file written in one folder reached the other"
+has() { grep -qxF "$(printf '%s\r' "$2")" "$1" 2>/dev/null; }
+within 30 has "$work/folder-b/Varnoth.Man" one || st_fail "a file written in one folder did not reach the other"
+within 30 same_folders || st_fail "the folders did not settle"
+ok "a file written in one folder reached the other"
 
 # Two changes while the instances are apart: one side keeps a conflict copy,
 # named as the clip file's conflict copies are looked for.
 post a "/rest/system/pause?device=$id_b" && post b "/rest/system/pause?device=$id_a" ||
   st_fail "the devices could not be paused"
 disconnected() { ! api a /rest/system/connections "j['connections']['$id_b']['connected']"; }
-eventually disconnected || st_fail "the devices stayed connected"
+within 30 disconnected || st_fail "the devices stayed connected"
 printf 'one\r\nfrom a\r\n' >"$work/folder-a/Varnoth.Man"
 sleep 1.1  # the two changes at different times: the later one wins the name
 printf 'one\r\nfrom b\r\n' >"$work/folder-b/Varnoth.Man"
@@ -221,22 +232,134 @@ post a "/rest/db/scan?folder=pellox-clips" && post b "/rest/db/scan?folder=pello
   st_fail "the folders could not be rescanned"
 post a "/rest/system/resume?device=$id_b" && post b "/rest/system/resume?device=$id_a" ||
   st_fail "the devices could not be resumed"
-eventually connected || st_fail "the devices did not connect again"
+within 30 connected || st_fail "the devices did not connect again"
 has_conflict() { [ -n "$(conflict_copies)" ]; }
-eventually has_conflict || st_fail "no conflict copy was made"
-eventually same_folders || st_fail "the folders did not settle after the conflict"
+within 30 has_conflict || st_fail "no conflict copy was made"
+within 30 same_folders || st_fail "the folders did not settle after the conflict"
 copies=$(conflict_copies | sed 's|.*/||' | sort -u)
 echo "$copies" | grep -Eqx 'Varnoth\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}\.Man' ||
   st_fail "the conflict copy is named '$copies'"
-echo "ok: two changes made apart left the conflict copy $copies"
+ok "two changes made apart left the conflict copy $copies"
 # The folder holds one clip file again before Pellox starts.
 rm -f "$work/folder-a/"*sync-conflict*
 printf '' >"$work/folder-a/Varnoth.Man"
 nothing_left() { [ -z "$(conflict_copies)" ] && same_folders; }
-eventually nothing_left || st_fail "the folders did not settle with one empty clip file"
+within 30 nothing_left || st_fail "the folders did not settle with one empty clip file"
 
 # The part with Pellox needs its --sync option.
 if ! "$program" --help 2>/dev/null | grep -q -- '--sync'; then
   echo "pellox --help lists no --sync option: the part with Pellox is skipped"
   exit 77
 fi
+
+# ---- Two Pellox with --sync, one per folder and display ----
+EVENTUALLY_SECONDS=20
+display_of() { if [ "$1" = a ]; then echo "$SYNC_DISPLAY_A"; else echo "$SYNC_DISPLAY_B"; fi; }
+clips_of() { echo "$work/folder-$1/Varnoth.Man"; }
+# on SIDE COMMAND...: COMMAND on SIDE's display.
+on() (
+  DISPLAY=$(display_of "$1")
+  export DISPLAY
+  shift
+  "$@"
+)
+pellox_fail() {
+  echo "--- pellox a"
+  cat "$work/pellox-a.out" 2>/dev/null
+  echo "--- pellox b"
+  cat "$work/pellox-b.out" 2>/dev/null
+  st_fail "$@"
+}
+# start_pellox SIDE: the program on SIDE's folder and display; its main
+# window's corner in mx_SIDE, my_SIDE.
+start_pellox() {
+  mkdir -p "$work/state-$1"
+  DISPLAY=$(display_of "$1") XDG_STATE_HOME="$work/state-$1" XDG_DATA_HOME="$work/data-$1" \
+    "$program" --sync --clips "$(clips_of "$1")" >"$work/pellox-$1.out" 2>&1 &
+  eval "pellox_$1=$!"
+  on "$1" eventually visible Pellox || pellox_fail "the main window of Pellox $1 did not appear"
+  w=$(on "$1" xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
+  eval "$(on "$1" xdotool getwindowgeometry --shell "$w")"
+  eval "mx_$1=$X my_$1=$Y"
+}
+corner() { eval "MX=\$mx_$1 MY=\$my_$1"; }
+# add_on SIDE TEXT: a clip added through SIDE's add-item window.
+add_on() (
+  DISPLAY=$(display_of "$1")
+  export DISPLAY
+  corner "$1"
+  click $((MX + 1 + 8)) $((MY + 145 + 8))
+  eventually visible Form4 || fail "the add-item window of Pellox $1 did not open"
+  aw=$(xdotool search --onlyvisible --name '^Form4$' | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$aw")"
+  xdotool mousemove $((X + 60)) $((Y + 80))
+  sleep 0.1
+  xdotool type --delay 20 "$2"
+  click $((X + 8 + 40)) $((Y + 96 + 12))
+  hidden() { ! visible Form4; }
+  eventually hidden || fail "the add-item window of Pellox $1 did not close"
+)
+# remove_on SIDE TEXT: the clip TEXT, found in SIDE's clip file (which the
+# list is kept in, in the list's order), focused with a click and removed.
+remove_on() (
+  DISPLAY=$(display_of "$1")
+  export DISPLAY
+  corner "$1"
+  row=$(tr -d '\r' <"$(clips_of "$1")" | grep -nxF -- "$2" | head -n 1 | cut -d: -f1)
+  [ -n "$row" ] || fail "'$2' is not in the clip file of Pellox $1"
+  click $((MX + 32 + 20)) $((MY + 56 + 14 * (row - 1) + 7))
+  click $((MX + 1 + 8)) $((MY + 177 + 8))
+)
+# close_pellox SIDE: the close button; the program ends with status 0.
+close_pellox() {
+  corner "$1"
+  on "$1" click $((MX + 256 + 8)) $((MY + 1 + 8))
+  eval "p=\$pellox_$1"
+  ended_pellox() { ! kill -0 "$p" 2>/dev/null; }
+  eventually ended_pellox || pellox_fail "Pellox $1 did not end"
+  wait "$p"
+  status=$?
+  eval "pellox_$1="
+  [ "$status" -eq 0 ] || pellox_fail "Pellox $1 ended with status $status"
+}
+lacks() { ! has "$1" "$2"; }
+
+start_pellox a
+start_pellox b
+
+# An Add on one is in the other's file within 20 s.
+add_on a "first from a" || pellox_fail "the Add on a failed"
+within 20 has "$(clips_of b)" "first from a" || pellox_fail "an Add on a did not reach b's clip file within 20 s"
+ok "an Add on one Pellox reached the other within 20 s"
+
+# Adds on both at the same moment.
+add_on a "at once on a" &
+adder_a=$!
+add_on b "at once on b" &
+adder_b=$!
+wait "$adder_a" || pellox_fail "the Add on a failed"
+wait "$adder_b" || pellox_fail "the Add on b failed"
+both_everywhere() {
+  for side in a b; do
+    for clip in "first from a" "at once on a" "at once on b"; do has "$(clips_of $side)" "$clip" || return 1; done
+  done
+}
+within 60 both_everywhere || pellox_fail "the Adds made at once did not end in both clip files"
+ok "Adds made on both at the same moment are in both clip files"
+
+# A Remove on one is removed on the other.
+remove_on b "first from a" || pellox_fail "the Remove on b failed"
+within 20 lacks "$(clips_of a)" "first from a" || pellox_fail "a Remove on b did not reach a"
+ok "a Remove on one Pellox was removed on the other"
+
+close_pellox a
+close_pellox b
+within 60 same_folders || pellox_fail "the folders did not settle after both programs ended"
+for side in a b; do
+  tr -d '\r' <"$(clips_of $side)" | sort >"$work/final-$side"
+done
+printf 'at once on a\nat once on b\n' >"$work/expected"
+cmp -s "$work/final-a" "$work/expected" || pellox_fail "a's clip file holds: $(cat "$work/final-a")"
+cmp -s "$work/final-b" "$work/expected" || pellox_fail "b's clip file holds: $(cat "$work/final-b")"
+[ -z "$(conflict_copies)" ] || pellox_fail "conflict copies are left: $(conflict_copies)"
+ok "both programs ended with the same clips, nothing lost, no conflict copy left"
