@@ -406,6 +406,14 @@ void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Op
   }
 }
 
+std::string WriteRefusal(const std::string& Path) {
+  try {
+    return ReplaceRefusal(LinkTarget(Path));
+  } catch (const TWriteFailure& Failure) {
+    return Failure.Reason;
+  }
+}
+
 std::string WritePrivate(const std::string& Path, const std::string& Contents, TFileOps& Ops) {
   try {
     std::string Aside = ClearForFile(Path);

@@ -155,6 +155,13 @@ public:
 // a regular file").
 void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops = TFileOps::System());
 
+// Why WriteAll would refuse to replace the file at Path (or a link's
+// target), as the second line of its message ("Is a directory", "No such
+// file or directory" for a missing directory, "Permission denied"), or ""
+// when nothing stands in the way that can be known before writing: for a
+// report at start of what the save at the end would meet.
+std::string WriteRefusal(const std::string& Path);
+
 // Writes one of the program's own files (a session snapshot, a recovery
 // file) as WriteAll does, but readable and writable by this user only
 // (0600, whatever the umask and whatever an old file allowed), and never

@@ -131,6 +131,8 @@ TEST_F(ClipDirTest, ReadAndWriteErrorsNameThePath) {
   } catch (const Exception& E) {
     EXPECT_EQ(std::string(E.what()), "Cannot create file " + Dir + "no/such/place\rNo such file or directory");
   }
+  EXPECT_EQ(ClipFile::WriteRefusal(Dir + "no/such/place"), "No such file or directory");
+  EXPECT_EQ(ClipFile::WriteRefusal(Dir + "Varnoth.Man"), "");
 }
 
 TEST_F(ClipDirTest, WriteReplacesTheFileAndKeepsLinksAndPermissions) {

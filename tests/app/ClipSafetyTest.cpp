@@ -173,6 +173,8 @@ TEST_F(ClipSafetyTest, WhatTheUserMayNotWriteIsNeverReplaced) {
       struct stat Before {
       }, After{};
       ASSERT_EQ(lstat(Path.c_str(), &Before), 0);
+      // Known before the save, for a report at start.
+      EXPECT_EQ(ClipFile::WriteRefusal(Path), C.Reason);
       EXPECT_EQ(Refusal([&] { ClipFile::WriteAll(Path, "new\r\n"); }), "Cannot create file " + Path + "\r" + C.Reason);
       ASSERT_EQ(lstat(Path.c_str(), &After), 0);
       EXPECT_EQ(After.st_ino, Before.st_ino);

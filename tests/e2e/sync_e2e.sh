@@ -70,11 +70,14 @@ done
 id_a=$(syncthing serve --home="$work/home-a" --device-id) || fail "no device ID for a"
 id_b=$(syncthing serve --home="$work/home-b" --device-id) || fail "no device ID for b"
 
+# The configuration format of this version of Syncthing, as it writes it.
+version=$(sed -n 's/.*<configuration version="\([0-9]*\)".*/\1/p' "$work/home-a/config.xml")
+[ -n "$version" ] || fail "no configuration version in $(head -c 300 "$work/home-a/config.xml")"
 # config SIDE FOLDER LISTEN GUI KEY: the whole configuration of one
 # instance, written over the generated one (whose keys stay).
 config() {
   cat >"$work/home-$1/config.xml" <<EOF
-<configuration version="35">
+<configuration version="$version">
   <folder id="pellox-clips" label="clips" path="$2" type="sendreceive" rescanIntervalS="2"
           fsWatcherEnabled="true" fsWatcherDelayS="1" ignorePerms="false" autoNormalize="true">
     <filesystemType>basic</filesystemType>
@@ -339,15 +342,19 @@ add_on b "at once on b" &
 adder_b=$!
 wait "$adder_a" || pellox_fail "the Add on a failed"
 wait "$adder_b" || pellox_fail "the Add on b failed"
+# Every clip in both files, and the two files the same (each program has
+# taken in the other's clips and saved its list).
 both_everywhere() {
   for side in a b; do
     for clip in "first from a" "at once on a" "at once on b"; do has "$(clips_of $side)" "$clip" || return 1; done
   done
+  cmp -s "$(clips_of a)" "$(clips_of b)"
 }
 within 60 both_everywhere || pellox_fail "the Adds made at once did not end in both clip files"
 ok "Adds made on both at the same moment are in both clip files"
 
 # A Remove on one is removed on the other.
+sleep 2 # any save still due from taking the clips in is made
 remove_on b "first from a" || pellox_fail "the Remove on b failed"
 within 20 lacks "$(clips_of a)" "first from a" || pellox_fail "a Remove on b did not reach a"
 ok "a Remove on one Pellox was removed on the other"
