@@ -208,9 +208,10 @@ TEST_F(ClipSafetyTest, ReadingTakesOnlyRegularFiles) {
       {"pipe", "Not a regular file"}, {"device", "Not a regular file"},         {"link to pipe", "Not a regular file"},
       {"", "Is a directory"},         {"missing", "No such file or directory"},
   };
-  for (const auto& [Name, Reason] : Cases) {
+  for (const auto& Case : Cases) {
     // A pipe would block the open, a device would be read for ever.
-    EXPECT_EQ(Refusal([&] { ClipFile::ReadAll(Dir + Name); }), "Cannot open file " + Dir + Name + "\r" + Reason);
+    const std::string Path = Dir + Case.first;
+    EXPECT_EQ(Refusal([&] { ClipFile::ReadAll(Path); }), "Cannot open file " + Path + "\r" + Case.second);
   }
 }
 
