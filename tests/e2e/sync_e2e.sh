@@ -33,9 +33,18 @@ need_tools python3 xdotool od
 start_work
 syncthings=""
 end_sync() {
-  # Every process this script started ends before its files go.
+  # Every process this script started ends before its files go: asked
+  # first, killed after ten seconds.
   for p in $syncthings $pellox_a $pellox_b; do kill "$p" 2>/dev/null; done
-  for p in $syncthings $pellox_a $pellox_b; do wait "$p" 2>/dev/null; done
+  for p in $syncthings $pellox_a $pellox_b; do
+    n=0
+    while kill -0 "$p" 2>/dev/null && [ "$n" -lt 100 ]; do
+      sleep 0.1
+      n=$((n + 1))
+    done
+    kill -9 "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
   end_work
 }
 pellox_a=""
