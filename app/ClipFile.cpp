@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <utility>
 
+#include "app/ClipPaths.h"
 #include "vcl/core/Classes.h"
 #include "vcl/core/Guards.h"
 
@@ -50,7 +52,39 @@ std::optional<std::string> Find(const std::string& Directory, const std::string&
   return Directory + *std::min_element(Matches.begin(), Matches.end());
 }
 
+std::string ErrorText(int Error) {
+  // The untranslated description, the same on every thread.
+  if (const char* Text = strerrordesc_np(Error)) return Text;
+  return "Error " + std::to_string(Error);
+}
+
+mode_t CurrentUmask() {
+  // Read without changing it: another thread may be creating a file.
+  if (std::FILE* Status = std::fopen("/proc/self/status", "re")) {
+    char Line[256];
+    unsigned Mask = 0;
+    bool Found = false;
+    while (!Found && std::fgets(Line, sizeof Line, Status)) Found = std::sscanf(Line, "Umask: %o", &Mask) == 1;
+    std::fclose(Status);
+    if (Found) return static_cast<mode_t>(Mask & 0777);
+  }
+  const mode_t Mask = umask(022);
+  umask(Mask);
+  return Mask;
+}
+
 namespace {
+
+// What is at a path when it is not a regular file.
+std::string NotRegularText(const struct stat& Info) {
+  if (S_ISDIR(Info.st_mode)) return ErrorText(EISDIR);
+  if (S_ISLNK(Info.st_mode)) return "Is a symbolic link";
+  return "Not a regular file";
+}
+
+Exception CannotOpen(const std::string& Path, const std::string& Reason) {
+  return Exception("Cannot open file " + Path + "\r" + Reason);
+}
 
 // Whether a byte of the eight in Word is below 0x0E: the byte of a line end
 // (CR 0x0D, LF 0x0A) or NUL may be one of them.
@@ -110,19 +144,20 @@ std::vector<std::string> Split(std::string_view Text) {
 namespace {
 
 // Opens a regular file for reading and gives its descriptor (the caller
-// closes it), or throws Exception("Cannot open file <Path>"). Only a
-// regular file is read: a pipe would block the open for ever and a device is
-// never touched. Looked at first, and again once open (without waiting), in
-// case the name was given to something else meanwhile. Info is the open
-// file's.
+// closes it), or throws Exception("Cannot open file <Path>") with the reason
+// on a second line. Only a regular file is read: a pipe would block the open
+// for ever and a device is never touched. Looked at first, and again once
+// open (without waiting), in case the name was given to something else
+// meanwhile. Info is the open file's.
 int OpenRegular(const std::string& Path, struct stat& Info) {
   struct stat Before {};
-  if (stat(Path.c_str(), &Before) == 0 && !S_ISREG(Before.st_mode)) throw Exception("Cannot open file " + Path);
+  if (stat(Path.c_str(), &Before) == 0 && !S_ISREG(Before.st_mode)) throw CannotOpen(Path, NotRegularText(Before));
   const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (File < 0) throw Exception("Cannot open file " + Path);
+  if (File < 0) throw CannotOpen(Path, ErrorText(errno));
   if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    const std::string Reason = NotRegularText(Info);
     close(File);
-    throw Exception("Cannot open file " + Path);
+    throw CannotOpen(Path, Reason);
   }
   return File;
 }
@@ -143,7 +178,7 @@ std::string ReadAll(const std::string& Path) {
     if (Size == Text.size()) Text.resize(Text.size() * 2 + 65536);
     ssize_t N = read(File, Text.data() + Size, Text.size() - Size);
     if (N < 0 && errno == EINTR) continue;
-    if (N < 0) throw Exception("Cannot open file " + Path);
+    if (N < 0) throw CannotOpen(Path, ErrorText(errno));
     if (N == 0) break;
     Size += static_cast<std::size_t>(N);
   }
@@ -159,7 +194,7 @@ std::size_t ReadClips(const std::string& Path, const std::function<void(std::str
     for (;;) {
       const ssize_t N = read(File, To, Room);
       if (N >= 0) return static_cast<std::size_t>(N);
-      if (errno != EINTR) throw Exception("Cannot open file " + Path);
+      if (errno != EINTR) throw CannotOpen(Path, ErrorText(errno));
     }
   };
   return ReadClipsFrom(Read, Take);
@@ -234,30 +269,52 @@ std::string DirectoryOf(const std::string& Path) {
   return Slash == std::string::npos ? "./" : Path.substr(0, Slash + 1);
 }
 
-// Whether the file at Target (missing or not) may be replaced by a new one
-// in its directory.
-bool MayReplace(const std::string& Target) {
+// Why this user may not create files in Directory, or "" when it may: by
+// its permission bits (root included) and by the system's own verdict (a
+// read-only mount).
+std::string DirectoryRefusal(const std::string& Directory) {
+  struct stat Info {};
+  if (stat(Directory.c_str(), &Info) != 0) return ErrorText(errno);
+  if (!S_ISDIR(Info.st_mode)) return ErrorText(ENOTDIR);
+  if (!BitsAllowWriting(Info)) return ErrorText(EACCES);
+  if (faccessat(AT_FDCWD, Directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return ErrorText(errno);
+  return {};
+}
+
+// Why the file at Target (missing or not) may not be replaced by a new one
+// in its directory, or "" when it may.
+std::string ReplaceRefusal(const std::string& Target) {
   const std::string Directory = DirectoryOf(Target);
+  if (std::string Reason = DirectoryRefusal(Directory); !Reason.empty()) return Reason;
   struct stat Dir {};
-  if (stat(Directory.c_str(), &Dir) != 0 || !WritableDirectory(Directory)) return false;
+  if (stat(Directory.c_str(), &Dir) != 0) return ErrorText(errno);
   struct stat File {};
-  if (lstat(Target.c_str(), &File) != 0) return errno == ENOENT;
-  if (!S_ISREG(File.st_mode) || !BitsAllowWriting(File)) return false;
+  if (lstat(Target.c_str(), &File) != 0) return errno == ENOENT ? std::string() : ErrorText(errno);
+  if (!S_ISREG(File.st_mode)) return NotRegularText(File);
+  if (!BitsAllowWriting(File)) return ErrorText(EACCES);
   // In a sticky directory only the owner of an entry or of the directory
   // may replace it; root is kept to the same rule, so that it never takes
   // over another user's file there.
   const uid_t User = geteuid();
-  if ((Dir.st_mode & S_ISVTX) && File.st_uid != User && Dir.st_uid != User) return false;
-  return faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
+  if ((Dir.st_mode & S_ISVTX) && File.st_uid != User && Dir.st_uid != User) return ErrorText(EPERM);
+  if (faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0) return ErrorText(errno);
+  return {};
 }
 
+// A failure of a write, and why.
+struct TWriteFailure {
+  std::string Reason;
+};
+
 // Resolves a link to the clip file, so that the link stays and the file it
-// names is replaced.
+// names is replaced. A link to nothing (a synchronised folder that is not
+// mounted) is not replaced: the reason is the target's.
 std::string LinkTarget(const std::string& Path) {
   struct stat Link {};
   if (lstat(Path.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
     std::unique_ptr<char, void (*)(void*)> Real(realpath(Path.c_str(), nullptr), std::free);
-    if (Real) return Real.get();
+    if (!Real) throw TWriteFailure{ErrorText(errno)};
+    return Real.get();
   }
   return Path;
 }
@@ -267,38 +324,46 @@ char RandomNameChar(std::mt19937& Random) {
   return Chars[std::uniform_int_distribution<std::size_t>(0, sizeof Chars - 2)(Random)];
 }
 
-void WriteTarget(const std::string& Target, const std::string& Contents, TFileOps& Ops) {
-  if (!MayReplace(Target)) throw std::runtime_error("not writable");
+// Writes Contents through a temporary file renamed over Target. The new
+// file's permissions: Mode when given; else the old file's (and its owner
+// and group where the system allows); else a new file's, 0666 less the
+// umask.
+void WriteTarget(const std::string& Target, const std::string& Contents, TFileOps& Ops,
+                 std::optional<mode_t> Mode = std::nullopt) {
+  if (std::string Reason = ReplaceRefusal(Target); !Reason.empty()) throw TWriteFailure{Reason};
   std::string Name = Target + ".tmp-XXXXXX";
   int File = Ops.MakeTemp(Name.data());
-  if (File < 0) throw std::runtime_error("no temporary file");
+  if (File < 0) throw TWriteFailure{ErrorText(errno)};
   // Closed here unless the steps below closed it already.
   TScopeGuard Close([&File] {
     if (File >= 0) close(File);
   });
-  // The new file takes the old one's permissions, and its owner and group
-  // where the system allows (root saving a user's file leaves it the user's).
   struct stat Old {};
-  const bool HadOld = stat(Target.c_str(), &Old) == 0;
-  bool Ok = fchmod(File, HadOld ? (Old.st_mode & 07777) : 0644) == 0;
+  const bool HadOld = !Mode && stat(Target.c_str(), &Old) == 0;
+  const mode_t NewMode = Mode ? *Mode : HadOld ? (Old.st_mode & 07777) : (0666 & ~CurrentUmask());
+  // The first failure is the one the user is told of.
+  int Error = fchmod(File, NewMode) == 0 ? 0 : errno;
   if (HadOld && fchown(File, Old.st_uid, Old.st_gid) != 0) {
     // Not allowed (another user's group): the file is ours, as any new one.
   }
-  for (std::size_t Done = 0; Ok && Done < Contents.size();) {
+  for (std::size_t Done = 0; Error == 0 && Done < Contents.size();) {
     const ssize_t N = Ops.Write(File, Contents.data() + Done, Contents.size() - Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0)
-      Ok = false;
+    if (N < 0)
+      Error = errno;
+    else if (N == 0)
+      Error = ENOSPC;  // nothing taken: no room for it
     else
       Done += static_cast<std::size_t>(N);
   }
   // On the disk before it takes the old file's place, so that a crash leaves
   // either the old clips or the new ones.
-  Ok = Ok && Ops.Sync(File) == 0;
-  Ok = Ops.Close(std::exchange(File, -1)) == 0 && Ok;
-  if (!Ok || Ops.Rename(Name.c_str(), Target.c_str()) != 0) {
+  if (Error == 0 && Ops.Sync(File) != 0) Error = errno;
+  if (Ops.Close(std::exchange(File, -1)) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && Ops.Rename(Name.c_str(), Target.c_str()) != 0) Error = errno;
+  if (Error != 0) {
     unlink(Name.c_str());
-    throw std::runtime_error("not written");
+    throw TWriteFailure{ErrorText(Error)};
   }
   // The new name itself on the disk; a failure here loses nothing written.
   const int Dir = open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -307,13 +372,20 @@ void WriteTarget(const std::string& Target, const std::string& Contents, TFileOp
   close(Dir);
 }
 
+// Moves a symbolic link, a directory or any other thing that is not a
+// regular file away from Path, so that a file of ours can take its place;
+// gives its new name, or "" when Path holds a regular file or nothing.
+std::string ClearForFile(const std::string& Path) {
+  struct stat Info {};
+  if (lstat(Path.c_str(), &Info) != 0 || S_ISREG(Info.st_mode)) return {};
+  std::string Aside = MoveAside(Path);
+  if (Aside.empty()) throw TWriteFailure{NotRegularText(Info)};
+  return Aside;
+}
+
 }  // namespace
 
-bool WritableDirectory(const std::string& Directory) {
-  struct stat Info {};
-  if (stat(Directory.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || !BitsAllowWriting(Info)) return false;
-  return faccessat(AT_FDCWD, Directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
+bool WritableDirectory(const std::string& Directory) { return DirectoryRefusal(Directory).empty(); }
 
 bool IsTemporaryOf(const std::string& FileName, const std::string& Name) {
   const std::string Suffix = ".tmp-";
@@ -327,35 +399,84 @@ bool IsTemporaryOf(const std::string& FileName, const std::string& Name) {
 void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops) {
   try {
     WriteTarget(LinkTarget(Path), Contents, Ops);
-  } catch (const std::exception&) {
-    throw Exception("Cannot create file " + Path);
+  } catch (const TWriteFailure& Failure) {
+    throw Exception("Cannot create file " + Path + "\r" + Failure.Reason);
+  } catch (const std::exception& E) {
+    throw Exception("Cannot create file " + Path + "\r" + E.what());
   }
+}
+
+std::string WriteRefusal(const std::string& Path) {
+  try {
+    return ReplaceRefusal(LinkTarget(Path));
+  } catch (const TWriteFailure& Failure) {
+    return Failure.Reason;
+  }
+}
+
+std::string WritePrivate(const std::string& Path, const std::string& Contents, TFileOps& Ops) {
+  try {
+    std::string Aside = ClearForFile(Path);
+    WriteTarget(Path, Contents, Ops, 0600);
+    return Aside;
+  } catch (const TWriteFailure& Failure) {
+    throw Exception("Cannot create file " + Path + "\r" + Failure.Reason);
+  } catch (const std::exception& E) {
+    throw Exception("Cannot create file " + Path + "\r" + E.what());
+  }
+}
+
+std::string MoveAside(const std::string& Path) {
+  const std::string Directory = DirectoryOf(Path);
+  const std::string Stem = Path.substr(Directory.size()) + ".moved-" + FileTimeStamp(std::time(nullptr));
+  for (int Try = 0; Try < 100; ++Try) {
+    const std::string Aside = Directory + FreeName(Directory, Stem, "");
+    // A name taken meanwhile is never replaced.
+    if (renameat2(AT_FDCWD, Path.c_str(), AT_FDCWD, Aside.c_str(), RENAME_NOREPLACE) == 0) return Aside;
+    if (errno == EEXIST) continue;
+    // A file system that cannot keep a name from being replaced: the name
+    // was free a moment ago.
+    if ((errno == EINVAL || errno == ENOSYS) && std::rename(Path.c_str(), Aside.c_str()) == 0) return Aside;
+    break;
+  }
+  return {};
 }
 
 std::string KeepBackup(const std::string& Path, TFileOps& Ops) {
   const std::string Backup = Path + ".bak";
-  // A second name for the old file, moved over the older backup: the old
-  // clips are never in a half-made backup, and no byte of them is read
-  // (a file that could not be read is kept as well).
-  std::mt19937 Random(std::random_device{}());
-  for (int Try = 0; Try < 100; ++Try) {
-    std::string Temp = Path + ".tmp-";
-    for (int I = 0; I < 6; ++I) Temp += RandomNameChar(Random);
-    if (Ops.Link(Path.c_str(), Temp.c_str()) != 0) {
-      if (errno == EEXIST) continue;
+  try {
+    // A link or anything else that is not a file at the backup's name goes
+    // aside: the backup is never written through it.
+    ClearForFile(Backup);
+    // A second name for the old file, moved over the older backup: the old
+    // clips are never in a half-made backup, and no byte of them is read
+    // (a file that could not be read is kept as well). It is the old file
+    // itself, its permissions included.
+    std::mt19937 Random(std::random_device{}());
+    for (int Try = 0; Try < 100; ++Try) {
+      std::string Temp = Path + ".tmp-";
+      for (int I = 0; I < 6; ++I) Temp += RandomNameChar(Random);
+      if (Ops.Link(Path.c_str(), Temp.c_str()) != 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      if (Ops.Rename(Temp.c_str(), Backup.c_str()) == 0) return Backup;
+      unlink(Temp.c_str());
       break;
     }
-    if (Ops.Rename(Temp.c_str(), Backup.c_str()) == 0) return Backup;
-    unlink(Temp.c_str());
-    break;
-  }
-  // No second name here (a file system without links, a file of another
-  // user): a copy.
-  try {
-    WriteAll(Backup, ReadAll(Path), Ops);
+    // No second name here (a file system without links, a file of another
+    // user): a copy, with the old file's permissions.
+    struct stat Original {};
+    if (stat(Path.c_str(), &Original) != 0) throw TWriteFailure{ErrorText(errno)};
+    WriteTarget(Backup, ReadAll(Path), Ops, Original.st_mode & 07777);
     return Backup;
-  } catch (const std::exception&) {
-    throw Exception("Cannot create file " + Path);
+  } catch (const TWriteFailure& Failure) {
+    throw Exception("Cannot create file " + Path + "\r" + Failure.Reason);
+  } catch (const std::exception& E) {
+    // The old file could not be read for the copy: its reason.
+    const std::string What = E.what();
+    const std::size_t Line = What.find('\r');
+    throw Exception("Cannot create file " + Path + "\r" + (Line == std::string::npos ? What : What.substr(Line + 1)));
   }
 }
 

@@ -93,16 +93,24 @@ inline std::string Join(const std::vector<std::string>& Clips) {
   return Join(Clips.size(), [&](std::size_t I) -> const std::string& { return Clips[I]; });
 }
 
+// The system's description of an errno value, untranslated ("No space left
+// on device"): the second line of a message about a file.
+std::string ErrorText(int Error);
+
+// The process's file mode creation mask, read without changing it.
+mode_t CurrentUmask();
+
 // Reads a whole file. Throws Exception("Cannot open file <Path>") when it
-// cannot be opened or read.
+// cannot be opened or read; the message's second line (after a CR) says
+// why.
 std::string ReadAll(const std::string& Path);
 
 // Reads the clips of the file at Path a piece at a time and hands each to
 // Take, as a view that lasts for the call: besides what Take keeps, only a
 // piece of the file (or one line, if longer) is in memory at once. Gives the
 // number of bytes the reading rule dropped (from a NUL byte on). Throws
-// Exception("Cannot open file <Path>") when the file cannot be opened or
-// read; the clips handed out before a failure to read were not the whole
+// Exception("Cannot open file <Path>", and why on a second line) when the
+// file cannot be opened or read; the clips handed out before a failure to read were not the whole
 // file.
 std::size_t ReadClips(const std::string& Path, const std::function<void(std::string_view Clip)>& Take);
 // The same from any source, a piece at a time: Read(To, Room) puts at most
@@ -136,13 +144,45 @@ public:
 // permission, a directory without it, an entry of a sticky directory that
 // belongs to somebody else, and anything that is not a regular file.
 //
+// The new file keeps the old one's permissions (and its owner and group
+// where the system allows); a file that did not exist gets 0666 less the
+// umask, as any file a program creates.
+//
 // Throws Exception("Cannot create file <Path>") on any failure, leaving the
-// old file as it was.
+// old file as it was; the message's second line (after a CR) says why: the
+// failing call's errno ("No space left on device", "Permission denied",
+// "Read-only file system"), or what stands at Path ("Is a directory", "Not
+// a regular file").
 void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops = TFileOps::System());
 
+// Why WriteAll would refuse to replace the file at Path (or a link's
+// target), as the second line of its message ("Is a directory", "No such
+// file or directory" for a missing directory, "Permission denied"), or ""
+// when nothing stands in the way that can be known before writing: for a
+// report at start of what the save at the end would meet.
+std::string WriteRefusal(const std::string& Path);
+
+// Writes one of the program's own files (a session snapshot, a recovery
+// file) as WriteAll does, but readable and writable by this user only
+// (0600, whatever the umask and whatever an old file allowed), and never
+// through a symbolic link: a link, a directory, a pipe or anything else that
+// is not a regular file at Path is moved aside first (see MoveAside) and
+// left untouched. Gives the name it was moved to, or "" when nothing was.
+// Throws as WriteAll does.
+std::string WritePrivate(const std::string& Path, const std::string& Contents, TFileOps& Ops = TFileOps::System());
+
+// Renames whatever is at Path (never following a link) to a free name
+// beside it, Path's name followed by ".moved-<date>-<time>", never
+// replacing anything there. Gives the new path, or "" when it could not be
+// moved (errno says why).
+std::string MoveAside(const std::string& Path);
+
 // Keeps the file at Path as Path + ".bak" (replacing an older backup), Path
-// itself untouched. Returns the backup's path. Throws
-// Exception("Cannot create file <Path>") when no backup could be made.
+// itself untouched; the backup has the file's permissions. A link or other
+// non-regular file at the backup's name is moved aside, never written
+// through. Returns the backup's path. Throws
+// Exception("Cannot create file <Path>", and why on a second line) when no
+// backup could be made.
 std::string KeepBackup(const std::string& Path, TFileOps& Ops = TFileOps::System());
 
 // Whether this user may create files in Directory by its permission bits

@@ -5,6 +5,14 @@
 // exists yet and across the save that replaces the clip file. The kernel
 // drops it when the process ends in any way, so it is never stale. The
 // file holds the clip file's path, for whoever looks at the directory.
+//
+// A symbolic link or anything else that is not a regular file at the lock's
+// path is moved aside, never opened through. When no lock can be taken in
+// the state directory (there is none, it is not a directory, it is not
+// writable), the clip file itself is locked instead, when it exists: an
+// open-file-description lock on it, which another Pellox in the same plight
+// sees. That lock is on the file the name holds now; after a save replaced
+// the file, Follow() moves it to the new one.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +28,11 @@ public:
     lsBusy,         // another process holds it (Holder)
     lsUnsupported,  // no lock can be taken here: run without one
   };
+  enum TKind {
+    lkNone,       // no lock is held
+    lkStateFile,  // the lock file in the state directory
+    lkClipFile,   // the clip file itself
+  };
 
   explicit TClipLock(const TClipPlace& Place);
   ~TClipLock();
@@ -27,14 +40,28 @@ public:
   TClipLock& operator=(const TClipLock&) = delete;
 
   TState State() const { return FState; }
+  TKind Kind() const { return FKind; }
   // The process holding the lock when it is busy (0 when the system did
-  // not say).
+  // not say, as for a lock on the clip file itself).
   pid_t Holder() const { return FHolder; }
+  // Why the lock in the state directory could not be taken and what holds
+  // instead, as a message for the user (to be shown once, at start); empty
+  // when that lock is held or another process holds it.
+  const std::string& Reason() const { return FReason; }
+
+  // After a save replaced the clip file at ClipPath: a lock on the clip
+  // file itself moves to the new file. False when it could not (the old
+  // file's lock is kept, which no longer keeps a second program out).
+  bool Follow(const std::string& ClipPath);
 
 private:
+  bool LockStateFile(const TClipPlace& Place, std::string& Why);
+  bool LockClipFile(const std::string& ClipPath);
   int FFd = -1;
   TState FState = lsUnsupported;
+  TKind FKind = lkNone;
   pid_t FHolder = 0;
+  std::string FReason;
 };
 
 // Removes the temporaries that a save interrupted by a crash or a power loss

@@ -18,7 +18,10 @@ TSaveOutcome SaveClipFile(const TClipPlace& Place, const std::string& Contents, 
     Outcome.Saved = true;
   } catch (const std::exception& E) {
     Outcome.Error = E.what();
-    Outcome.Recovery = WriteRecoveryFile(Place, Contents);
+    // No clips, nothing to recover (a pipe named as the clip file would
+    // otherwise leave an empty recovery file at every end).
+    Outcome.Empty = Contents.empty();
+    if (!Outcome.Empty) Outcome.Recovery = WriteRecoveryFile(Place, Contents);
   }
   return Outcome;
 }
@@ -28,7 +31,7 @@ std::string WriteRecoveryFile(const TClipPlace& Place, const std::string& Conten
   const std::string Path =
       Place.StateDirectory + FreeName(Place.StateDirectory, "recovered-" + FileTimeStamp(std::time(nullptr)), ".Man");
   try {
-    ClipFile::WriteAll(Path, Contents);
+    ClipFile::WritePrivate(Path, Contents);
     return Path;
   } catch (const std::exception&) {
     return {};

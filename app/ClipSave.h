@@ -5,7 +5,8 @@
 // by the list's capacity, out of memory), the old file is kept as a backup
 // beside it; when no backup can be made the file is left alone. When the
 // clip file cannot be written, the clips go to a recovery file in the state
-// directory, named with the date and time.
+// directory, named with the date and time; an empty list makes none. The
+// message of a failure says why on its second line.
 #pragma once
 
 #include <string>
@@ -17,6 +18,10 @@ struct TSaveOutcome {
   std::string Error;     // why not ("Cannot create file <path>")
   std::string Backup;    // where the old clip file was kept, if it was
   std::string Recovery;  // where the clips went instead, if they did
+  // The clips are in the clip file or a recovery file, or there were none
+  // to keep: the session's file may go.
+  bool Safe() const { return Saved || !Recovery.empty() || Empty; }
+  bool Empty = false;  // the list was empty: nothing for a recovery file
 };
 
 // Saves Contents as the clip file at Place. KeepOld: the existing clip file
@@ -24,6 +29,6 @@ struct TSaveOutcome {
 TSaveOutcome SaveClipFile(const TClipPlace& Place, const std::string& Contents, bool KeepOld);
 
 // Writes Contents to a new recovery file in Place's state directory
-// ("recovered-<date>-<time>.Man"); returns its path, or empty when it could
-// not be written.
+// ("recovered-<date>-<time>.Man", readable by this user only); returns its
+// path, or empty when it could not be written.
 std::string WriteRecoveryFile(const TClipPlace& Place, const std::string& Contents);

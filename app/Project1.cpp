@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
+  if (!Lock.Reason().empty()) std::fprintf(stderr, "pellox: %s\n", Lock.Reason().c_str());
 
   if (Scale == 0)
     if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env) {

@@ -25,6 +25,21 @@ bool IsUnfinishedSession(const std::string& SessionPath, const std::string& Clip
   return S.tv_sec > C.tv_sec || (S.tv_sec == C.tv_sec && S.tv_nsec > C.tv_nsec);
 }
 
+std::string ClearSessionPath(const std::string& SessionPath) {
+  struct stat Info {};
+  if (SessionPath.empty() || lstat(SessionPath.c_str(), &Info) != 0 || S_ISREG(Info.st_mode)) return {};
+  const char* What = S_ISLNK(Info.st_mode)    ? "a symbolic link"
+                     : S_ISDIR(Info.st_mode)  ? "a directory"
+                     : S_ISFIFO(Info.st_mode) ? "a pipe"
+                                              : "not a regular file";
+  const std::string Head = "The session file " + SessionPath + " was " + What;
+  const std::string Aside = ClipFile::MoveAside(SessionPath);
+  if (Aside.empty())
+    return Head + " and cannot be moved aside (" + ClipFile::ErrorText(errno) +
+           "): the clips are not kept while Pellox runs.";
+  return Head + ". It was moved to " + Aside + ", untouched.";
+}
+
 std::string SetSessionAside(const std::string& SessionPath) {
   struct stat Info {};
   if (lstat(SessionPath.c_str(), &Info) != 0) return {};
@@ -101,7 +116,7 @@ void TSessionWriter::Loop() {
     Lock.unlock();
     try {
       MakeDirectories(FPath.substr(0, FPath.rfind('/') + 1));
-      ClipFile::WriteAll(FPath, Contents);
+      ClipFile::WritePrivate(FPath, Contents);
     } catch (const std::exception&) {
       // A snapshot that cannot be written (a full disk) is a safety net
       // missing, not an error of the user's: the next change tries again.

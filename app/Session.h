@@ -1,8 +1,8 @@
 // The session snapshot: a copy of the clip list kept on the disk while the
 // program runs, so that a crash, a kill or a power loss loses nothing.
 //
-// After each change of the list the list is written, atomically, to a
-// session file in the state directory (one per clip file, in the clip
+// After each change of the list the list is written, atomically and
+// readable by this user only, to a session file in the state directory (one per clip file, in the clip
 // file's format), at most about once a second. The copy is taken on the
 // user-interface thread when it is due and written by a thread of its own,
 // so that no input waits for the disk. Nothing runs while the list does not
@@ -33,6 +33,15 @@ std::string SessionPath(const TClipPlace& Place);
 // ClipPath (or the clip file does not exist): the clips of a session that
 // did not end properly.
 bool IsUnfinishedSession(const std::string& SessionPath, const std::string& ClipPath);
+
+// Makes the session path fit for the session's file before it is read or
+// written: a symbolic link, a directory, a pipe or anything else that is not
+// a regular file there is moved aside (never followed, never opened), so
+// that it is met once, not at every start. Gives the message to show once
+// (what was there, where it went, or that it could not be moved and the
+// clips are not kept while the program runs), or "" when the path held a
+// regular file or nothing.
+std::string ClearSessionPath(const std::string& SessionPath);
 
 // Keeps the session file as a dated file beside it ("session-<time>.Man",
 // the time of its last snapshot), so that it is not offered again. Returns

@@ -116,6 +116,9 @@ void TForm1::FormCreate(TObject*) {
 void TForm1::OfferUnfinishedSession() {
   if (!FSession) return;
   const std::string& Session = FSession->Path();
+  // Anything but a file at the session's path is moved aside, and said so,
+  // before the path is read or written.
+  if (const std::string Note = ClearSessionPath(Session); !Note.empty()) ShowMessage(Note);
   struct stat Info {};
   if (lstat(Session.c_str(), &Info) != 0) return;
   std::size_t Count = 0;
@@ -144,7 +147,7 @@ void TForm1::FormDestroy(TObject*) {
   const TSaveOutcome Outcome = SaveClipFile(ClipPlace, ListContents(), !FClipFileWhole);
   // The session's clips are safe in the clip file or a recovery file; when
   // they are in neither, its file stays and is offered at the next start.
-  if (FSession && (Outcome.Saved || !Outcome.Recovery.empty())) FSession->Remove();
+  if (FSession && Outcome.Safe()) FSession->Remove();
   if (!Outcome.Saved) {
     if (Outcome.Recovery.empty()) throw Exception(Outcome.Error);
     throw Exception(Outcome.Error + "\rThe clips were saved in " + Outcome.Recovery);

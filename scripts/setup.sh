@@ -15,6 +15,7 @@ PACKAGES="
   weston xwayland wl-clipboard
   clang clang-format-14 libclang-rt-14-dev llvm-14
   dpkg-dev file lintian strace python3
+  syncthing
 "
 missing=""
 for p in $PACKAGES; do

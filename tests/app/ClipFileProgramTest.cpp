@@ -89,7 +89,8 @@ TEST_F(ProgramTest, ClipFileNamedInAnyCase) {
        },
        [&] { CloseProgram(); }});
   const std::string Recovery = RecoveryPath();
-  EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man\nThe clips were saved in " + Recovery});
+  EXPECT_EQ(Messages,
+            TClips{"Cannot create file " + Dir + "Varnoth.Man\nIs a directory\nThe clips were saved in " + Recovery});
   EXPECT_EQ(ClipFile::ReadAll(Recovery), "kept\r\n");
   EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});
 }
@@ -158,13 +159,14 @@ TEST_F(ProgramTest, FailedWriteAtTheEndKeepsTheOldFile) {
     if (Failure == Directory) {
       // The clips went to a recovery file, and the message says where.
       const std::string Recovery = RecoveryPath();
-      EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man\nThe clips were saved in " + Recovery});
+      EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir +
+                                 "Varnoth.Man\nPermission denied\nThe clips were saved in " + Recovery});
       EXPECT_EQ(ClipFile::ReadAll(Recovery), "a clip longer than four bytes\r\n");
       std::filesystem::remove(Recovery);
     } else {
       // The disk takes nothing anywhere: the session file stays, to be
       // offered at the next start.
-      EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man"});
+      EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man\nFile too large"});
       EXPECT_TRUE(std::filesystem::exists(SessionPath(TForm1::ClipPlace)));
     }
   }
@@ -221,15 +223,24 @@ TEST_F(ProgramTest, ReadOnlyAndNonRegularClipFilesAreLeftAloneAndTheClipsRecover
   struct Case {
     const char* What;
     std::function<void()> Make;
-    TClips Read;           // the clips taken in at start
-    bool ReportedAtStart;  // "Cannot open file"
+    TClips Read;             // the clips taken in at start
+    const char* OpenReason;  // "Cannot open file" at start, and why; nullptr: not reported
+    const char* Reason;      // why it cannot be written
   };
   const Case Cases[] = {
-      {"read-only file", [&] { WriteFile("Varnoth.Man", "old\r\n"), chmod(Path.c_str(), 0444); }, {"old"}, false},
-      {"pipe", [&] { mkfifo(Path.c_str(), 0644); }, {}, true},
-      {"link to a device", [&] { symlink("/dev/zero", Path.c_str()); }, {}, true},
+      {"read-only file",
+       [&] { WriteFile("Varnoth.Man", "old\r\n"), chmod(Path.c_str(), 0444); },
+       {"old"},
+       nullptr,
+       "Permission denied"},
+      {"pipe", [&] { mkfifo(Path.c_str(), 0644); }, {}, "Not a regular file", "Not a regular file"},
+      {"link to a device", [&] { symlink("/dev/zero", Path.c_str()); }, {}, "Not a regular file", "Not a regular file"},
       // A synchronised folder that is not mounted.
-      {"link to nothing", [&] { symlink("gone/Varnoth.Man", Path.c_str()); }, {}, true},
+      {"link to nothing",
+       [&] { symlink("gone/Varnoth.Man", Path.c_str()); },
+       {},
+       "No such file or directory",
+       "No such file or directory"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -247,9 +258,9 @@ TEST_F(ProgramTest, ReadOnlyAndNonRegularClipFilesAreLeftAloneAndTheClipsRecover
          },
          [&] { CloseProgram(); }});
     TClips Expected;
-    if (C.ReportedAtStart) Expected.push_back("Cannot open file " + Path);
+    if (C.OpenReason) Expected.push_back("Cannot open file " + Path + "\n" + C.OpenReason);
     const std::string Recovery = RecoveryPath();
-    Expected.push_back("Cannot create file " + Path + "\nThe clips were saved in " + Recovery);
+    Expected.push_back("Cannot create file " + Path + "\n" + C.Reason + "\nThe clips were saved in " + Recovery);
     EXPECT_EQ(Messages, Expected);
     TClips Recovered = C.Read;
     Recovered.push_back("new");
@@ -321,7 +332,7 @@ TEST_F(ProgramTest, UnreadableClipFileIsKeptAsBackupAtTheSave) {
                Click(Form4->BI_PlasmaButton1);
              },
              [&] { CloseProgram(); }});
-        EXPECT_EQ(Messages, (TClips{"Cannot open file " + Path,
+        EXPECT_EQ(Messages, (TClips{"Cannot open file " + Path + "\nPermission denied",
                                     "The clip file had not been read completely. Its old contents were kept in\n" +
                                         Path + ".bak"}));
         _exit(::testing::Test::HasFailure() ? 1 : 0);

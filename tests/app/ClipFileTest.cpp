@@ -121,7 +121,7 @@ TEST_F(ClipDirTest, ReadAndWriteErrorsNameThePath) {
     ClipFile::ReadAll(Dir + "none");
     ADD_FAILURE() << "no exception";
   } catch (const Exception& E) {
-    EXPECT_EQ(std::string(E.what()), "Cannot open file " + Dir + "none");
+    EXPECT_EQ(std::string(E.what()), "Cannot open file " + Dir + "none\rNo such file or directory");
   }
   // A directory opens but cannot be read as a file.
   EXPECT_THROW(ClipFile::ReadAll(Dir), Exception);
@@ -129,8 +129,10 @@ TEST_F(ClipDirTest, ReadAndWriteErrorsNameThePath) {
     ClipFile::WriteAll(Dir + "no/such/place", "a\r\n");
     ADD_FAILURE() << "no exception";
   } catch (const Exception& E) {
-    EXPECT_EQ(std::string(E.what()), "Cannot create file " + Dir + "no/such/place");
+    EXPECT_EQ(std::string(E.what()), "Cannot create file " + Dir + "no/such/place\rNo such file or directory");
   }
+  EXPECT_EQ(ClipFile::WriteRefusal(Dir + "no/such/place"), "No such file or directory");
+  EXPECT_EQ(ClipFile::WriteRefusal(Dir + "Varnoth.Man"), "");
 }
 
 TEST_F(ClipDirTest, WriteReplacesTheFileAndKeepsLinksAndPermissions) {

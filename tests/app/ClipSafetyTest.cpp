@@ -101,20 +101,24 @@ private:
 };
 
 TEST_F(ClipSafetyTest, AFailingCallOfTheWriteLeavesTheOldFileAndNoTemporary) {
+  // The message's second line is the failing call's reason.
   struct Case {
     const char* What;
     TFaultyOps::TCall Call;
     int Error;
     std::size_t Take;
+    const char* Reason;
   };
   const Case Cases[] = {
-      {"no temporary file", TFaultyOps::MakeTempCall, EMFILE, 0},
-      {"write fails", TFaultyOps::WriteCall, EIO, 0},
-      {"disk full after a few bytes", TFaultyOps::WriteCall, ENOSPC, 3},
-      {"quota reached", TFaultyOps::WriteCall, EDQUOT, 0},
-      {"fsync fails", TFaultyOps::SyncCall, EIO, 0},
-      {"close fails", TFaultyOps::CloseCall, EIO, 0},
-      {"rename fails", TFaultyOps::RenameCall, EXDEV, 0},
+      {"no temporary file", TFaultyOps::MakeTempCall, EMFILE, 0, "Too many open files"},
+      {"no permission for a temporary file", TFaultyOps::MakeTempCall, EACCES, 0, "Permission denied"},
+      {"write fails", TFaultyOps::WriteCall, EIO, 0, "Input/output error"},
+      {"disk full after a few bytes", TFaultyOps::WriteCall, ENOSPC, 3, "No space left on device"},
+      {"quota reached", TFaultyOps::WriteCall, EDQUOT, 0, "Disk quota exceeded"},
+      {"fsync fails", TFaultyOps::SyncCall, EIO, 0, "Input/output error"},
+      {"close fails after the disk filled", TFaultyOps::CloseCall, ENOSPC, 0, "No space left on device"},
+      {"rename fails", TFaultyOps::RenameCall, EXDEV, 0, "Invalid cross-device link"},
+      {"remounted read-only before the rename", TFaultyOps::RenameCall, EROFS, 0, "Read-only file system"},
   };
   const std::string Old = "old one\r\nold two\r\n";
   for (const Case& C : Cases) {
@@ -122,7 +126,7 @@ TEST_F(ClipSafetyTest, AFailingCallOfTheWriteLeavesTheOldFileAndNoTemporary) {
     Write("Varnoth.Man", Old);
     TFaultyOps Ops(C.Call, C.Error, C.Take);
     EXPECT_EQ(Refusal([&] { ClipFile::WriteAll(Dir + "Varnoth.Man", "new clip\r\n", Ops); }),
-              "Cannot create file " + Dir + "Varnoth.Man");
+              "Cannot create file " + Dir + "Varnoth.Man\r" + C.Reason);
     EXPECT_EQ(Read("Varnoth.Man"), Old);
     EXPECT_EQ(Names(), TNames{"Varnoth.Man"});
   }
@@ -134,22 +138,30 @@ TEST_F(ClipSafetyTest, WhatTheUserMayNotWriteIsNeverReplaced) {
   struct Case {
     const char* What;
     std::function<bool(const std::string& Path)> Make;
+    const char* Reason;  // the message's second line
   };
   const bool Root = geteuid() == 0;
   const Case Cases[] = {
-      {"read-only file", [](const std::string& P) { return chmod(P.c_str(), 0444) == 0; }},
-      {"file nobody may write or read", [](const std::string& P) { return chmod(P.c_str(), 0) == 0; }},
-      {"directory without write permission", [&](const std::string&) { return chmod(Dir.c_str(), 0555) == 0; }},
-      {"a pipe", [](const std::string& P) { return std::remove(P.c_str()) == 0 && mkfifo(P.c_str(), 0644) == 0; }},
+      {"read-only file", [](const std::string& P) { return chmod(P.c_str(), 0444) == 0; }, "Permission denied"},
+      {"file nobody may write or read", [](const std::string& P) { return chmod(P.c_str(), 0) == 0; },
+       "Permission denied"},
+      {"directory without write permission", [&](const std::string&) { return chmod(Dir.c_str(), 0555) == 0; },
+       "Permission denied"},
+      {"a pipe", [](const std::string& P) { return std::remove(P.c_str()) == 0 && mkfifo(P.c_str(), 0644) == 0; },
+       "Not a regular file"},
       {"a device",
        [](const std::string& P) {
          return std::remove(P.c_str()) == 0 && mknod(P.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-       }},
+       },
+       "Not a regular file"},
+      {"a directory", [](const std::string& P) { return std::remove(P.c_str()) == 0 && mkdir(P.c_str(), 0755) == 0; },
+       "Is a directory"},
       {"another user's file in a sticky directory",
        [&](const std::string& P) {
          return Root && chown(P.c_str(), 12345, 12345) == 0 && chown(Dir.c_str(), 12346, 12346) == 0 &&
                 chmod(Dir.c_str(), 01777) == 0;
-       }},
+       },
+       "Operation not permitted"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -161,7 +173,9 @@ TEST_F(ClipSafetyTest, WhatTheUserMayNotWriteIsNeverReplaced) {
       struct stat Before {
       }, After{};
       ASSERT_EQ(lstat(Path.c_str(), &Before), 0);
-      EXPECT_EQ(Refusal([&] { ClipFile::WriteAll(Path, "new\r\n"); }), "Cannot create file " + Path);
+      // Known before the save, for a report at start.
+      EXPECT_EQ(ClipFile::WriteRefusal(Path), C.Reason);
+      EXPECT_EQ(Refusal([&] { ClipFile::WriteAll(Path, "new\r\n"); }), "Cannot create file " + Path + "\r" + C.Reason);
       ASSERT_EQ(lstat(Path.c_str(), &After), 0);
       EXPECT_EQ(After.st_ino, Before.st_ino);
       EXPECT_EQ(After.st_mode, Before.st_mode);
@@ -170,7 +184,7 @@ TEST_F(ClipSafetyTest, WhatTheUserMayNotWriteIsNeverReplaced) {
     }
     chmod(Dir.c_str(), 0700);
     if (Root) chown(Dir.c_str(), 0, 0);
-    std::remove(Path.c_str());
+    std::filesystem::remove_all(Path);
   }
 }
 
@@ -190,9 +204,14 @@ TEST_F(ClipSafetyTest, ReadingTakesOnlyRegularFiles) {
   ASSERT_EQ(mkfifo((Dir + "pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", (Dir + "device").c_str()), 0);
   ASSERT_EQ(symlink("pipe", (Dir + "link to pipe").c_str()), 0);
-  for (const std::string Name : {"pipe", "device", "link to pipe", ""}) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"pipe", "Not a regular file"}, {"device", "Not a regular file"},         {"link to pipe", "Not a regular file"},
+      {"", "Is a directory"},         {"missing", "No such file or directory"},
+  };
+  for (const auto& Case : Cases) {
     // A pipe would block the open, a device would be read for ever.
-    EXPECT_EQ(Refusal([&] { ClipFile::ReadAll(Dir + Name); }), "Cannot open file " + Dir + Name);
+    const std::string Path = Dir + Case.first;
+    EXPECT_EQ(Refusal([&] { ClipFile::ReadAll(Path); }), "Cannot open file " + Path + "\r" + Case.second);
   }
 }
 
@@ -227,7 +246,7 @@ TEST_F(ClipSafetyTest, BackupKeepsTheOldFileBesideItAndReplacesAnOlderBackup) {
     const std::string Refused = Refusal([&] { Backup = ClipFile::KeepBackup(Dir + "VARNOTH.MAN", Ops); });
     EXPECT_EQ(Read("VARNOTH.MAN"), "old\r\n");
     EXPECT_EQ(Read("VARNOTH.MAN.bak"), C.Made ? "old\r\n" : "older\r\n");
-    EXPECT_EQ(Refused, C.Made ? "" : "Cannot create file " + Dir + "VARNOTH.MAN");
+    EXPECT_EQ(Refused, C.Made ? "" : "Cannot create file " + Dir + "VARNOTH.MAN\rNo space left on device");
     if (C.Made) {
       EXPECT_EQ(Backup, Dir + "VARNOTH.MAN.bak");
     }
