@@ -1,11 +1,14 @@
 // The round trips to the X server that rolling the main window up and down
 // costs: the program's connections go through a small proxy of this
-// program's own that counts the replies the server sends (each one a request
-// the program waited for). Runs on the X display named by DISPLAY:
+// program's own that counts the replies the server sends. Each round trip
+// waits for at least one reply; requests sent together and waited for
+// together (XInternAtoms) are one round trip with several replies, so the
+// count is the round trips' upper bound. Runs on the X display named by DISPLAY:
 //   round_trips PELLOX
 // The program starts with an empty clip file; the pointer rests on the
 // roll-up button, then a click rolls the window up (counted), another rolls
-// it down (counted). Prints rows "| measure | Pellox | goal | - |".
+// it down (counted). Prints rows "| measure | Pellox | goal | - |", and the
+// round trips of the start itself.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -221,8 +224,14 @@ int main(int argc, char** argv) {
     const bool Down = AwaitHeight(Window, 235);
     const long AfterDown = GReplies;
     if (Up && Down) {
-      std::printf("| roll-up: round trips to the X server | %ld | goal: 4 | - |\n", AfterUp - Before);
-      std::printf("| roll-down: round trips to the X server | %ld | goal: 4 | - |\n", AfterDown - AfterUp);
+      // The start's own (both connections, up to the idle window), which
+      // also shows that the count sees the program's replies.
+      std::printf("| start: replies from the X server (round trips at most), up to the idle window | %ld | - | - |\n",
+                  Before);
+      std::printf("| roll-up: replies from the X server (round trips at most) | %ld | goal: 4 | - |\n",
+                  AfterUp - Before);
+      std::printf("| roll-down: replies from the X server (round trips at most) | %ld | goal: 4 | - |\n",
+                  AfterDown - AfterUp);
       Result = 0;
     } else {
       std::fprintf(stderr, "round_trips: the window did not roll up and down\n");
