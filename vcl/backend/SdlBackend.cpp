@@ -15,22 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/backend/SdlDisplay.h"
 #include "vcl/backend/SdlWindowManager.h"
-#include "vcl/backend/Sound.h"
+#include "vcl/backend/SoundPlayer.h"
 #include "vcl/backend/X11BusyPointer.h"
 #include "vcl/backend/X11Clipboard.h"
 #include "vcl/backend/X11Errors.h"
-
-int SdlDisplayFd(SDL_Window* Window);                                                    // SdlDisplay.cpp
-bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);                                // SdlDisplay.cpp
-bool SdlEventsQueued(SDL_Window* Window);                                                // SdlDisplay.cpp
-std::string XResourceText();                                                             // XResources.cpp
-int XScreenBitsPerPixel();                                                               // SdlDisplay.cpp
-bool SdlPointerEvent(const void* SysWmMessage, unsigned long& XWindow, TPoint& Screen);  // SdlDisplay.cpp
-bool SdlExposure(const void* SysWmMessage, unsigned long& XWindow,
-                 unsigned long& Serial);           // SdlDisplay.cpp
-unsigned long SdlXWindow(SDL_Window* Window);      // SdlDisplay.cpp
-unsigned long SdlNextRequest(SDL_Window* Window);  // SdlDisplay.cpp
+#include "vcl/backend/XResources.h"
 
 namespace {
 
@@ -161,7 +152,7 @@ TSdlBackend::TSdlBackend(int Scale) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
-  FSound = std::make_unique<TSound>();
+  FSound = std::make_unique<TSoundPlayer>();
 }
 
 TSdlBackend::~TSdlBackend() {

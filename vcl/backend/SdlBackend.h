@@ -1,5 +1,5 @@
 // The backend of a real desktop: SDL2 windows with software surfaces, SDL's
-// input, timers' clock and audio, and our own X11 clipboard.
+// input and timers' clock, our own X11 clipboard and sound player.
 #pragma once
 
 #include <map>
@@ -12,7 +12,7 @@
 struct SDL_Window;
 class TX11Clipboard;
 class TX11ErrorRoute;
-class TSound;
+class TSoundPlayer;
 class TX11BusyPointer;
 
 class TSdlBackend : public TBackend {
@@ -101,7 +101,7 @@ private:
   std::optional<TExposure> FExposure;
   std::uint32_t FUserTime = 0;  // X server time of the user's last key or button
   std::unique_ptr<TX11Clipboard> FClipboard;
-  std::unique_ptr<TSound> FSound;
+  std::unique_ptr<TSoundPlayer> FSound;
   // Made at the first busy operation; its thread shows the busy pointer.
   std::unique_ptr<TX11BusyPointer> FBusyPointer;
   int FBusyDepth = 0;

@@ -1,9 +1,11 @@
 // The X server behind SDL's windows, asked directly; kept apart from the rest
 // of the SDL backend because the window-manager header brings in Xlib's macros.
-#include "vcl/graphics/Types.h"
+#include "vcl/backend/SdlDisplay.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include "vcl/backend/X11Errors.h"
 
 int SdlDisplayFd(SDL_Window* Window) {
   SDL_SysWMinfo Info;
@@ -43,8 +45,9 @@ bool SdlEventsQueued(SDL_Window* Window) {
 // window, and cannot describe the visuals of every depth (8-bit colour maps
 // among them).
 int XScreenBitsPerPixel() {
-  Display* D = XOpenDisplay(nullptr);
-  if (!D) return 0;
+  const TX11Connection C;
+  if (!C.Live()) return 0;
+  Display* D = C.Get();
   const int Depth = DefaultDepth(D, DefaultScreen(D));
   int Bits = Depth;
   int Count = 0;
@@ -53,8 +56,7 @@ int XScreenBitsPerPixel() {
       if (Formats[I].depth == Depth) Bits = Formats[I].bits_per_pixel;
     XFree(Formats);
   }
-  XCloseDisplay(D);
-  return Bits;
+  return C.Live() ? Bits : 0;
 }
 
 // The X window behind an SDL window, or 0.

@@ -95,3 +95,17 @@ void TX11ErrorRoute::ReportError(const TX11Error& Error) const {
 void TX11ErrorRoute::ReportLost(const std::string& DisplayName) const {
   if (FOnLost) FOnLost(DisplayName);
 }
+
+TX11Connection::TX11Connection() {
+  FDisplay = XOpenDisplay(nullptr);
+  if (!FDisplay) return;
+  FRoute.emplace(
+      FDisplay, [this](const TX11Error&) { FFailed = true; }, [this](const std::string&) { FLost = true; });
+}
+
+TX11Connection::~TX11Connection() {
+  // The route still hears what closing meets; after a break Xlib closes
+  // nothing more on the dead connection but frees what it holds.
+  if (FDisplay) XCloseDisplay(FDisplay);
+  FRoute.reset();
+}

@@ -1,15 +1,12 @@
-// The X resource database's text, for settings of the desktop such as Xft.dpi.
+#include "vcl/backend/XResources.h"
+
 #include <X11/Xlib.h>
 
-#include <string>
+#include "vcl/backend/X11Errors.h"
 
-// The RESOURCE_MANAGER text of the display named by DISPLAY (read by Xlib
-// when it connects), or "" when there is none or no display.
 std::string XResourceText() {
-  Display* D = XOpenDisplay(nullptr);
-  if (!D) return {};
-  const char* Text = XResourceManagerString(D);
-  std::string Result = Text ? Text : "";
-  XCloseDisplay(D);
-  return Result;
+  const TX11Connection C;
+  if (!C.Live()) return {};
+  const char* Text = XResourceManagerString(C.Get());
+  return Text ? Text : "";
 }
