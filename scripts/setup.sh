@@ -10,6 +10,7 @@ PACKAGES="
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
   clang clang-format-14 libclang-rt-14-dev llvm-14
   dpkg-dev file lintian strace python3
+  libpulse-dev pulseaudio pulseaudio-utils
 "
 missing=""
 for p in $PACKAGES; do

@@ -1,11 +1,12 @@
 // The sound player against a real sound service (sound_e2e.sh):
 //   sound_probe play   plays half a second of a loud square wave and waits
 //                      for its end; status 3 when no service was reached
-//   sound_probe hold   starts a minute-long sound, writes "playing", waits
+//   sound_probe hold   starts a sound of half a minute, writes "playing", waits
 //                      for a line on its input, then cuts the sound off with
 //                      a short one and that with a stop, and waits
 // Either makes sure first that the client library is not loaded before the
 // first sound.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -39,11 +40,13 @@ std::vector<std::uint8_t> SquareWave(std::uint32_t Frames) {
   U16(16);
   Put("data", 4);
   U32(Bytes);
-  for (std::uint32_t I = 0; I < Frames; ++I) {
-    const std::int16_t S = (I / 50) % 2 ? 20000 : -20000;
-    U16(static_cast<std::uint16_t>(S));
-    U16(static_cast<std::uint16_t>(S));
-  }
+  // One period of 100 frames, repeated.
+  std::int16_t Period[200];
+  for (int I = 0; I < 200; ++I) Period[I] = I < 100 ? -20000 : 20000;
+  const std::size_t Header = W.size();
+  W.resize(Header + Bytes);
+  for (std::size_t Pos = 0; Pos < Bytes; Pos += sizeof Period)
+    std::memcpy(W.data() + Header + Pos, Period, std::min<std::size_t>(sizeof Period, Bytes - Pos));
   return W;
 }
 
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
     Player.Wait();
     return Player.Reachable() ? 0 : 3;
   }
-  if (!Player.PlayData(SquareWave(44100 * 60))) return 1;
+  if (!Player.PlayData(SquareWave(44100 * 30))) return 1;
   std::printf("playing\n");
   std::fflush(stdout);
   std::string Line;
