@@ -152,6 +152,7 @@ TSdlBackend::TSdlBackend(int Scale) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
+  FClipboard->SetOwnWindows([this](unsigned long XWindow) { return WindowOf(XWindow) != 0; });
   FSound = std::make_unique<TSoundPlayer>();
 }
 
@@ -594,11 +595,11 @@ TRect TSdlBackend::WorkArea() {
   return FScale.FromDevice(WmWorkArea(FWindows.begin()->second, FScale.ToDevice(Screen)));
 }
 
-void TSdlBackend::SetClipboardText(const std::string& Text) {
+void TSdlBackend::SetClipboardText(TSharedText Text) {
   if (FClipboard && FClipboard->Valid())
-    FClipboard->SetText(Text);
+    FClipboard->SetText(std::move(Text));
   else
-    FLocalClipboard = Text;
+    FLocalClipboard = Text ? *Text : std::string();
 }
 
 std::string TSdlBackend::ClipboardText() {

@@ -45,7 +45,8 @@ public:
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void BeginBusy(int DelayMs) override;
   void EndBusy() override;
-  void SetClipboardText(const std::string& Text) override;
+  using TBackend::SetClipboardText;
+  void SetClipboardText(TSharedText Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
   bool PlaySoundData(std::span<const std::uint8_t> Wav) override;
