@@ -73,8 +73,7 @@ long ReadClipboard(Display* D) {
   const Window W = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(D, W, PropertyChangeMask);
   const Atom Prop = XInternAtom(D, "CHOOSE_BENCH_DATA", False), Incr = XInternAtom(D, "INCR", False);
-  XConvertSelection(D, XInternAtom(D, "CLIPBOARD", False), XInternAtom(D, "UTF8_STRING", False), Prop, W,
-                    CurrentTime);
+  XConvertSelection(D, XInternAtom(D, "CLIPBOARD", False), XInternAtom(D, "UTF8_STRING", False), Prop, W, CurrentTime);
   XFlush(D);
   const double Deadline = bench::WallNow() + 30000;
   auto Next = [&](XEvent& E, auto Match) {
@@ -93,8 +92,8 @@ long ReadClipboard(Display* D) {
     unsigned long Items, After;
     unsigned char* Data = nullptr;
     long Size = 0;
-    if (XGetWindowProperty(D, W, Prop, 0, LONG_MAX / 4, True, AnyPropertyType, &Type, &Format, &Items, &After,
-                           &Data) == Success &&
+    if (XGetWindowProperty(D, W, Prop, 0, LONG_MAX / 4, True, AnyPropertyType, &Type, &Format, &Items, &After, &Data) ==
+            Success &&
         Data)
       Size = static_cast<long>(Items) * (Format / 8);
     if (Data) XFree(Data);
