@@ -188,7 +188,9 @@ void TForm1::ZClick(TObject*) {
 
 void TForm1::ListDblClick(TObject*) {
   const int Index = List->ItemIndex();
-  if (Index >= 0) Edit1->SetText(List->Items()->Get(Index));
+  // The clip as the list shares it (a long clip uncopied), from here on held
+  // by the memo, the clipboard and every transfer of it to another program.
+  if (Index >= 0) Edit1->SetText(List->Store().SharedItem(Index));
   Edit1->SelectAll();
   Edit1->CopyToClipboard();
 }

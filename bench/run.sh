@@ -72,6 +72,7 @@ run startup $xvfb "$build/bench/startup/startup_bench" "$build/app/pellox" "$bui
 run roundtrips $xvfb "$build/bench/startup/round_trips" "$build/app/pellox"
 run clipfile "$build/bench/clipfile/clipfile_bench"
 run clipfile-start $xvfb "$build/bench/clipfile/clipfile_bench" --startup "$build/app/pellox"
+run choose $xvfb "$build/bench/choose/choose_bench" "$build/app/pellox"
 run listbox "$build/bench/listbox/listbox_bench"
 run gradient "$build/bench/gradient/gradient_bench"
 run hemibtn "$build/bench/hemibtn/hemibtn_bench"

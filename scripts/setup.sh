@@ -2,13 +2,13 @@
 # Installs the Debian packages Pellox needs to build, run and test.
 # Idempotent and non-interactive; run as root or with sudo available.
 set -eu
-# libsdl2-dev is the sound's alone (vcl/backend/Sound.cpp plays through SDL's
-# audio); the windows speak X11 themselves (libx11-dev, libxext-dev for
-# shared-memory frames). weston, xwayland and wl-clipboard run the end-to-end
+# The windows speak X11 themselves (libx11-dev, libxext-dev for shared-memory
+# frames); sounds go to the desktop's sound service through the PulseAudio
+# client, loaded at the first sound (libpulse-dev for its headers). weston, xwayland and wl-clipboard run the end-to-end
 # test under a Wayland compositor.
 PACKAGES="
   cmake g++ make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev
+  libfreetype-dev libfontconfig-dev libx11-dev libxext-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev locales
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
@@ -16,6 +16,7 @@ PACKAGES="
   clang clang-format-14 libclang-rt-14-dev llvm-14
   dpkg-dev file lintian strace python3
   syncthing
+  libpulse-dev pulseaudio pulseaudio-utils
 "
 missing=""
 for p in $PACKAGES; do

@@ -48,6 +48,9 @@ TEST_F(ProgramTest, ChooseCopiesTheFocusedClipThroughTheHiddenMemo) {
          EXPECT_EQ(H->ClipboardText(), "two");
          EXPECT_EQ(ClipboardMemo()->Text(), "two");
          EXPECT_FALSE(ClipboardMemo()->Visible());
+         // The clip passes through the memo: the clipboard holds the memo's
+         // own string, not a copy of it.
+         EXPECT_EQ(H->SharedClipboardText(), ClipboardMemo()->SharedText());
          H->SetClipboardText("something else");
          Click(ClearButton());
        },

@@ -1,14 +1,17 @@
-// WAV playback on SDL's dummy audio driver (no sound card needed): a readable
-// WAV plays from a file and from memory, anything else is refused quietly.
+// The sound player without a sound service: WAV data is checked before it is
+// handed over, the client library is loaded only by the first sound, and a
+// service that cannot be reached makes the next sound say so. (The sound
+// reaching a real service is checked end to end, tests/e2e/sound_e2e.sh.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
-#include "vcl/backend/Sound.h"
+#include "vcl/backend/SoundPlayer.h"
 
 namespace {
 
@@ -36,21 +39,67 @@ std::vector<std::uint8_t> MakeWav(std::uint32_t N) {
   return W;
 }
 
-TEST(Sound, PlaysWavFilesAndDataAndRefusesTheRest) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+bool ClientLibraryLoaded() {
+  std::ifstream Maps("/proc/self/maps");
+  std::stringstream Text;
+  Text << Maps.rdbuf();
+  return Text.str().find("libpulse-simple") != std::string::npos;
+}
+
+// No service where the client looks, and no service started for it.
+void NoSoundService() {
+  const std::string Config = testing::TempDir() + "pellox_sound_client.conf";
+  std::ofstream(Config) << "autospawn = no\n";
+  setenv("PULSE_CLIENTCONFIG", Config.c_str(), 1);
+  setenv("PULSE_SERVER", ("unix:" + testing::TempDir() + "no-such-sound-service").c_str(), 1);
+}
+
+TEST(SoundPlayer, RefusesWhatIsNoWavWithoutLoadingAnything) {
+  TSoundPlayer Player;
+  const std::vector<std::uint8_t> Garbage(64, 0x55);
+  EXPECT_FALSE(Player.PlayData(Garbage));
+  EXPECT_FALSE(Player.PlayData({}));
+  EXPECT_FALSE(Player.PlayFile(""));
+  EXPECT_FALSE(Player.PlayFile(testing::TempDir() + "pellox-no-such-sound.wav"));
+  EXPECT_FALSE(Player.PlayFile(testing::TempDir()));  // a directory
+  std::vector<std::uint8_t> Cut = MakeWav(100);
+  Cut.resize(40);  // the header without its data
+  EXPECT_FALSE(Player.PlayData(Cut));
+  Player.Wait();
+  EXPECT_FALSE(ClientLibraryLoaded());
+}
+
+TEST(SoundPlayer, LoadsTheClientAtTheFirstSoundAndTellsWhenNoServiceAnswers) {
+  NoSoundService();
   const std::vector<std::uint8_t> Wav = MakeWav(800);
   const std::string Path = testing::TempDir() + "pellox_sound_test.wav";
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char*>(Wav.data()), static_cast<std::streamsize>(Wav.size()));
-  const std::vector<std::uint8_t> Garbage(64, 0x55);
-  TSound Sound;
-  EXPECT_TRUE(Sound.PlayFile(Path));
-  EXPECT_TRUE(Sound.PlayData(Wav));  // cuts off the first
-  EXPECT_FALSE(Sound.PlayData(Garbage));
-  EXPECT_FALSE(Sound.PlayFile(Path + ".missing"));
-  EXPECT_FALSE(Sound.PlayFile(""));
-  Sound.Stop();
+  TSoundPlayer Player;
+  EXPECT_TRUE(Player.Reachable());
+  EXPECT_FALSE(ClientLibraryLoaded());
+  // The first sound cannot know yet; the thread finds no service.
+  EXPECT_TRUE(Player.PlayFile(Path));
+  Player.Wait();
+  EXPECT_TRUE(ClientLibraryLoaded());
+  EXPECT_FALSE(Player.Reachable());
+  EXPECT_FALSE(Player.PlayData(Wav));
+  EXPECT_FALSE(Player.PlayFile(Path));
+  Player.Stop();
+  Player.Wait();
   std::remove(Path.c_str());
+}
+
+// Sounds given faster than they play: each cuts off the last, and the player
+// ends, with a sound pending, without waiting for them.
+TEST(SoundPlayer, ManySoundsAndTheEndWhilePending) {
+  NoSoundService();
+  const std::vector<std::uint8_t> Wav = MakeWav(80000);
+  TSoundPlayer Player;
+  for (int I = 0; I < 50; ++I) {
+    Player.PlayData(Wav);
+    if (I % 7 == 0) Player.Stop();
+  }
 }
 
 }  // namespace

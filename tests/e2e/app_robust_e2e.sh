@@ -4,6 +4,8 @@
 # - programs that ask for the clipboard and are gone before the program
 #   answers (a requestor that closes its connection at once, an xclip that
 #   timeout kills while the program is stopped) end only their request;
+# - a request that names a window of the program's own as requestor is
+#   ignored: nothing is written to the window;
 # - a termination signal while the start-up message box is shown ends the
 #   program;
 # - the X server going away, or cutting the program's connection, ends the
@@ -74,6 +76,23 @@ running || fail "a requestor that went away ended the program"
 clipboard_is "first clip" || fail "the clipboard holds '$(xclip -o -selection clipboard)' after requestors went away"
 grep -q . "$work/out" && fail "the program wrote to stderr: $(cat "$work/out")"
 echo "ok: requestors that went away end only their request"
+
+# Requests naming the program's own windows (the clipboard owner's, the main
+# window) as requestor: no reader of the program's made them, and nothing is
+# written to those windows; the clipboard serves on.
+owner=$("$requestor" owner)
+main=$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
+for window in "$owner" "$main"; do
+  for target in UTF8_STRING TARGETS MULTIPLE; do "$requestor" as "$window" "$target"; done
+done
+# Answered in order: once xclip has the text, the requests before it were seen.
+clipboard_is "first clip" || fail "the clipboard holds '$(xclip -o -selection clipboard)' after requests naming its windows"
+running || fail "requests naming the program's windows ended the program"
+for window in "$owner" "$main"; do
+  xprop -id "$window" CLIP_REQUESTOR_DATA | grep -q "not found" ||
+    fail "a request naming the program's window $window wrote to it: $(xprop -id "$window" CLIP_REQUESTOR_DATA)"
+done
+echo "ok: requests naming the program's own windows are ignored"
 kill "$pid"
 ended 0
 

@@ -63,7 +63,17 @@ clipboard_is "$text" || fail "xclip read '$(xclip -o -selection clipboard)' inst
 latin=$(xclip -o -selection clipboard -t STRING | od -An -tx1 | tr -d ' \n')
 [ "$latin" = "436c697020e9203f206f6e65" ] || fail "STRING gave $latin, not the Latin-1 form"
 xclip -o -selection clipboard -t TARGETS | grep -q UTF8_STRING || fail "TARGETS lacks UTF8_STRING"
+xclip -o -selection clipboard -t TARGETS | grep -q MULTIPLE || fail "TARGETS lacks MULTIPLE"
 echo "ok: clipboard read by xclip"
+
+# Several targets at once (MULTIPLE): each that the owner has is converted
+# into its property, each other one is marked refused in the list.
+"$requestor" multiple >"$work/multiple.out" 2>&1 || fail "MULTIPLE: $(cat "$work/multiple.out")"
+printf 'UTF8_STRING yes\nSTRING yes\nTARGETS yes\nCLIP_REQUESTOR_NO_SUCH_TARGET no\nMULTIPLE no\nTIMESTAMP yes\n%s\n' "$text" >"$work/multiple.want"
+head -n 7 "$work/multiple.out" | cmp -s - "$work/multiple.want" || fail "MULTIPLE answered: $(cat "$work/multiple.out")"
+stamp=$(sed -n 8p "$work/multiple.out")
+[ "${stamp:-0}" -gt 0 ] 2>/dev/null || fail "MULTIPLE gave the TIMESTAMP '$stamp'"
+echo "ok: MULTIPLE converts each target it can and marks the others"
 
 # After the program ends, the clipboard manager keeps the text.
 kill "$p"
@@ -104,6 +114,20 @@ wait "$r"
 kill -0 "$p" 2>/dev/null || fail "requestors that went away or gave up ended the probe"
 xclip -o -selection clipboard >"$work/large.back" && cmp -s "$work/large.txt" "$work/large.back" ||
   fail "the large text is not served after abandoned transfers"
+# A request for the large text that names the owner's own window as
+# requestor (no reader of the owner's made it) is ignored: no transfer
+# starts, and none ends later by changing what the window hears. Once an
+# abandoned transfer would have ended, the window still hears its property
+# changes (without them every later copy waits and TIMESTAMP answers 0),
+# and the text is served whole.
+mask=$("$requestor" mask owner)
+[ $((mask & 0x400000)) -ne 0 ] || fail "the owner's window does not hear its property changes (events $mask)"
+"$requestor" as owner UTF8_STRING
+sleep 6 # longer than a transfer waits for its next step (5 s)
+[ "$("$requestor" mask owner)" = "$mask" ] || fail "the owner's window hears $("$requestor" mask owner), not $mask"
+xclip -o -selection clipboard >"$work/large.back" && cmp -s "$work/large.txt" "$work/large.back" ||
+  fail "the large text is not served after a request naming the owner's window"
+echo "ok: a request naming the owner's window is ignored"
 kill "$p"
 wait "$p" || fail "the large copy probe did not end cleanly"
 echo "ok: vanished and abandoned requestors end only their transfers ($grown kB grown for 200)"

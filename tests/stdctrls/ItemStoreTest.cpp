@@ -51,8 +51,16 @@ TEST(ItemStore, ShortAndLongItemsStayInOrderThroughEdits) {
   };
   TListItemStore S;
   TMirror M;
+  // Items taken as shared texts along the way, with what they held: no
+  // later edit of the store may change one.
+  std::vector<std::pair<TSharedText, std::string>> Taken;
   for (int Step = 0; Step < 1500; ++Step) {
     const std::size_t N = M.Texts.size();
+    if (N > 0 && Step % 7 == 0) {
+      const std::size_t At = Random() % N;
+      Taken.emplace_back(S.SharedItem(static_cast<int>(At)), M.Texts[At]);
+      ASSERT_EQ(*Taken.back().first, M.Texts[At]);
+    }
     const unsigned Op = Random() % 10;
     // Appends and inserts outnumber deletes, so that blocks fill and split.
     if (Op < 3 || N == 0) {
@@ -84,6 +92,7 @@ TEST(ItemStore, ShortAndLongItemsStayInOrderThroughEdits) {
     }
     if (Step % 50 == 49) {
       ASSERT_TRUE(Same(S, M)) << "after step " << Step << " op " << Op;
+      for (const auto& [Shared, Was] : Taken) ASSERT_EQ(*Shared, Was) << "a shared item changed by step " << Step;
       // A search from any item that goes round past the last: for an item's
       // own text, and for one that no item has.
       const std::size_t From = Random() % M.Texts.size();
@@ -104,6 +113,25 @@ TEST(ItemStore, ShortAndLongItemsStayInOrderThroughEdits) {
     M.Selected.resize(static_cast<std::size_t>(Keep));
     ASSERT_TRUE(Same(S, M)) << "kept " << Keep;
   }
+}
+
+// A long item is shared as the store holds it, not copied; a short one
+// among others is copied out of its block.
+TEST(ItemStore, ALongItemIsSharedUncopied) {
+  TListItemStore S;
+  S.Append("short");
+  S.Append("other");
+  S.Append(std::string(200000, 'x'));
+  S.Append("after");
+  const TSharedText Long = S.SharedItem(2);
+  EXPECT_EQ(Long->data(), S.View(2).data());
+  EXPECT_EQ(S.SharedItem(2), Long);
+  EXPECT_EQ(*S.SharedItem(1), "other");
+  EXPECT_NE(S.SharedItem(1)->data(), S.View(1).data());
+  // Changed while shared, the store makes a string of its own.
+  S.Put(2, std::string(200000, 'y'));
+  EXPECT_EQ(*Long, std::string(200000, 'x'));
+  EXPECT_EQ(S.View(2), std::string(200000, 'y'));
 }
 
 TEST(ItemStore, SortKeepsTheSelectionAndFollowsTrackedItems) {

@@ -72,6 +72,24 @@ TEST(Utf8Text, InvalidBytesReadAsWindows1252) {
   for (std::size_t I = Starts.size(); I-- > 1;) EXPECT_EQ(utf8text::PrevChar(Mixed, Starts[I]), Starts[I - 1]);
 }
 
+// The quick validity check says exactly when the conversion would change the
+// text: each flaw of UTF-8 at every place in and around the eight-byte runs
+// it skips over.
+TEST(Utf8Text, ValidExactlyWhenTheConversionChangesNothing) {
+  const std::string Pieces[] = {
+      "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xE9",         "\xC3",        "\xE2\x82", "\xF0\x9F\x98",
+      "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xC3\xA9\xA9", "\xE0\x80\x80"};
+  for (const std::string& Piece : Pieces)
+    for (std::size_t Before = 0; Before < 20; ++Before)
+      for (std::size_t After : {0, 1, 7, 8, 9}) {
+        const std::string Text = std::string(Before, 'a') + Piece + std::string(After, 'z');
+        EXPECT_EQ(utf8text::IsValidUtf8(Text), utf8text::ToValidUtf8(Text) == Text)
+            << testing::PrintToString(Piece) << " after " << Before;
+      }
+  EXPECT_TRUE(utf8text::IsValidUtf8(""));
+  EXPECT_TRUE(utf8text::IsValidUtf8(std::string(1000, 'x')));
+}
+
 TEST(StringList, LinesSplitAtAnyLineEnd) {
   EXPECT_EQ(SplitLines("a\r\n\r\nb\nc\rd"), (std::vector<std::string>{"a", "", "b", "c", "d"}));
   EXPECT_TRUE(SplitLines("").empty());

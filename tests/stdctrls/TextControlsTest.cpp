@@ -43,6 +43,63 @@ TEST(Memo, TextIsKeptByteForByteAndCopiedToTheClipboard) {
   EXPECT_EQ(Backend->ClipboardText(), "caf\xC3\xA9");
 }
 
+// A text set shared passes through the memo to the clipboard as the one
+// string: no copy is made of it while nothing edits it, and editing the memo
+// afterwards leaves the clipboard's text as it was.
+TEST(Memo, ASharedTextReachesTheClipboardUncopiedAndStaysUnchanged) {
+  TBackendScope Backend;
+  TTestWindow Window;
+  auto* Memo = new TMemo(&Window);
+  Memo->SetParent(&Window);
+  const TSharedText Clip = MakeSharedText("first line\r\nsecond line");
+  Memo->SetText(Clip);
+  EXPECT_EQ(Memo->SharedText(), Clip);
+  Memo->SelectAll();
+  Memo->CopyToClipboard();
+  EXPECT_EQ(Backend->SharedClipboardText(), Clip);
+
+  // An equal text from elsewhere takes the place of the memo's, so that
+  // only one of the two is kept.
+  const TSharedText Again = MakeSharedText(*Clip);
+  Memo->SetText(Again);
+  EXPECT_EQ(Memo->SharedText(), Again);
+
+  // The lines are the text's, made when asked for, and a change to them
+  // changes the text.
+  EXPECT_EQ(Memo->Lines()->Count(), 2);
+  EXPECT_EQ(Memo->Lines()->Get(1), "second line");
+  Memo->Lines()->Add("third");
+  EXPECT_EQ(Memo->Text(), "first line\r\nsecond line\r\nthird\r\n");
+  Memo->SetText(Clip);
+  Memo->Lines()->Delete(0);
+  EXPECT_EQ(Memo->Text(), "second line\r\n");
+  Memo->SetText(Clip);
+  Memo->Lines()->Clear();
+  EXPECT_EQ(Memo->Text(), "");
+
+  // Editing makes a text of the memo's own; the clipboard keeps the one it had.
+  Memo->SetText(Clip);
+  Memo->SetFocus();
+  Memo->SelectAll();
+  Window.TextInputFromWindow("typed");
+  EXPECT_EQ(Memo->Text(), "typed");
+  EXPECT_EQ(Memo->Lines()->Count(), 1);
+  EXPECT_EQ(*Clip, "first line\r\nsecond line");
+  EXPECT_EQ(Backend->SharedClipboardText(), Clip);
+
+  // Part of the text, and a text that must be made valid UTF-8, are copies.
+  Memo->SetText(Clip);
+  Memo->Select(0, 5);
+  Memo->CopyToClipboard();
+  EXPECT_EQ(Backend->ClipboardText(), "first");
+  const TSharedText Latin = MakeSharedText("caf\xE9");
+  Memo->SetText(Latin);
+  Memo->SelectAll();
+  Memo->CopyToClipboard();
+  EXPECT_EQ(Backend->ClipboardText(), "caf\xC3\xA9");
+  EXPECT_EQ(*Latin, "caf\xE9");
+}
+
 TEST(Memo, WrapsWordsToItsWidth) {
   TTestWindow Window;
   auto* Memo = new TMemo(&Window);

@@ -17,6 +17,7 @@
 
 #include "vcl/core/Classes.h"
 #include "vcl/core/Input.h"
+#include "vcl/core/SharedText.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
 #include "vcl/graphics/Types.h"
@@ -143,7 +144,12 @@ public:
   virtual void EndBusy() {}
 
   // ---- Clipboard ----
-  virtual void SetClipboardText(const std::string& Text) = 0;
+  // Takes the clipboard with Text (UTF-8), kept as it is shared until
+  // another text takes its place: the backend copies none of it, however
+  // many programs ask for it. A backend overriding this says
+  // `using TBackend::SetClipboardText;` to keep the form below.
+  virtual void SetClipboardText(TSharedText Text) = 0;
+  void SetClipboardText(const std::string& Text) { SetClipboardText(MakeSharedText(Text)); }
   virtual std::string ClipboardText() = 0;
 
   // ---- Sound ----

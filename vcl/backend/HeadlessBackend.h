@@ -54,8 +54,11 @@ public:
   // 32 unless a test poses as another display.
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void SetScreenBitsPerPixel(int Bits) { FScreenBits = Bits; }
-  void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
-  std::string ClipboardText() override { return FClipboard; }
+  using TBackend::SetClipboardText;
+  void SetClipboardText(TSharedText Text) override { FClipboard = Text ? std::move(Text) : EmptySharedText(); }
+  std::string ClipboardText() override { return *FClipboard; }
+  // The clipboard's text itself, to see who shares it.
+  const TSharedText& SharedClipboardText() const { return FClipboard; }
   bool PlaySoundFile(const std::string& FileName) override;
   bool PlaySoundData(std::span<const std::uint8_t> Wav) override;
   void StopSound() override { FSoundPlaying = false; }
@@ -139,7 +142,7 @@ private:
   TShiftState FModifiers;
   TShiftState FScriptButtons;  // buttons held by the queued script
   std::uint64_t FNow = 0;
-  std::string FClipboard;
+  TSharedText FClipboard = EmptySharedText();
   std::string FLastSound;
   int FSoundCount = 0;
   bool FSoundPlaying = false;

@@ -228,9 +228,18 @@ void TControl::SetParentFont(bool Value) {
 }
 
 void TControl::SetText(const std::string& Value) {
+  if (Value == *FText) return;
+  AssignText(MakeSharedText(Value));
+}
+
+void TControl::AssignText(TSharedText Value) {
+  if (!Value) Value = EmptySharedText();
   if (Value == FText) return;
-  FText = Value;
-  Perform(CM_TEXTCHANGED, 0, 0);
+  const bool Same = *Value == *FText;
+  // An equal text shared from elsewhere takes the place of this one, so
+  // that only one of the two stays.
+  FText = std::move(Value);
+  if (!Same) Perform(CM_TEXTCHANGED, 0, 0);
 }
 
 void TControl::SetShowHint(bool Value) {

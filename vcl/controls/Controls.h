@@ -14,6 +14,7 @@
 #include "vcl/core/Classes.h"
 #include "vcl/core/Input.h"
 #include "vcl/core/Messages.h"
+#include "vcl/core/SharedText.h"
 #include "vcl/core/TypInfo.h"
 #include "vcl/graphics/Graphics.h"
 
@@ -111,10 +112,12 @@ public:
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
   // Caption and Text are one string; a change sends CM_TEXTCHANGED.
-  const std::string& Caption() const { return FText; }
+  const std::string& Caption() const { return *FText; }
   void SetCaption(const std::string& Value) { SetText(Value); }
-  const std::string& Text() const { return FText; }
+  const std::string& Text() const { return *FText; }
   virtual void SetText(const std::string& Value);
+  // The text as the control holds it, to be shared rather than copied.
+  const TSharedText& SharedText() const { return FText; }
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
@@ -179,7 +182,11 @@ protected:
   bool FParentColor = true;
   std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
-  std::string FText;
+  // Takes Value as the text, shared (null: empty); CM_TEXTCHANGED when that
+  // changes the text.
+  void AssignText(TSharedText Value);
+
+  TSharedText FText = EmptySharedText();
   std::string FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;

@@ -42,7 +42,13 @@ void TCustomEdit::InsertText(const std::string& S) {
 
 void TCustomEdit::CopyToClipboard() {
   if (FBuffer.SelLength() == 0) return;
-  if (TBackend* B = Backend()) B->SetClipboardText(utf8text::ToValidUtf8(FBuffer.SelText()));
+  TBackend* B = Backend();
+  if (!B) return;
+  // The selection as the buffer shares it (the whole text, selected whole,
+  // is no copy), unless it must be made valid UTF-8.
+  TSharedText Selection = FBuffer.SelShared();
+  if (!utf8text::IsValidUtf8(*Selection)) Selection = MakeSharedText(utf8text::ToValidUtf8(*Selection));
+  B->SetClipboardText(std::move(Selection));
 }
 
 void TCustomEdit::CutToClipboard() {

@@ -25,7 +25,8 @@ public:
   std::string SelText() const { return FBuffer.SelText(); }
   void Select(int Start, int Length);
   void SelectAll();
-  // The selected text to the clipboard (as UTF-8, see Utf8Text.h).
+  // The selected text to the clipboard (as UTF-8, see Utf8Text.h), shared
+  // with this control while neither changes it.
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();

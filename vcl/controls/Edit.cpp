@@ -38,7 +38,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
 void TEdit::SetText(const std::string& Value) {
   const bool Changed = Value != Text();
   TCustomEdit::SetText(Value);
-  FBuffer.SetText(Value);
+  FBuffer.SetText(SharedText());
   FScrollX = 0;
   Invalidate();
   if (Changed) OnChange(this);
@@ -69,7 +69,7 @@ void TEdit::SetSelText(const std::string& Value) {
 }
 
 void TEdit::Edited() {
-  TCustomEdit::SetText(FBuffer.Text());
+  AssignText(FBuffer.Shared());
   MakeCaretVisible();
   Invalidate();
   OnChange(this);

@@ -83,6 +83,14 @@ std::string_view TListItemStore::View(int Index) const {
   return FBlocks[B].View(Offset);
 }
 
+TSharedText TListItemStore::SharedItem(int Index) const {
+  CheckIndex(Index, Count());
+  std::size_t Offset;
+  const TBlock& B = FBlocks[Locate(static_cast<std::size_t>(Index), Offset)];
+  if (B.Count() == 1 && B.Text.size() == B.Ends[0]) return B.Text.Share();
+  return MakeSharedText(std::string(B.View(Offset)));
+}
+
 bool TListItemStore::Fits(const TBlock& B, std::size_t Bytes) const {
   return B.Count() < MaxBlockItems && B.Text.size() + Bytes <= MaxBlockBytes;
 }

@@ -10,6 +10,10 @@
 // block has a block of its own, so it is never moved by its neighbours'
 // changes.
 //
+// A block's bytes can be shared: an item that fills its block alone (a long
+// one) is handed out as the block's own string, uncopied (SharedItem), and
+// the block makes a string of its own again before it next changes.
+//
 // While the list is sorted the store holds a collator (see Collation.h);
 // sorting makes a short key per item for the duration of the sort only.
 #pragma once
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "vcl/controls/Collation.h"
+#include "vcl/core/SharedText.h"
 
 class TListItemStore {
 public:
@@ -33,6 +38,9 @@ public:
 
   int Count() const { return static_cast<int>(FCount); }
   std::string Get(int Index) const { return std::string(View(Index)); }
+  // The item's bytes as a shared text: the block's own string when the item
+  // fills its block alone, else a copy.
+  TSharedText SharedItem(int Index) const;
   // The item's bytes, valid until the store changes.
   std::string_view View(int Index) const;
   void Put(int Index, std::string_view Text);
@@ -95,8 +103,39 @@ public:
   static constexpr std::size_t MaxBlockItems = 4096;
 
 private:
+  // A block's bytes: a string that the block may share with holders of a
+  // shared item, copied before it changes while they hold it. The string
+  // itself never moves, so views into it stay valid when blocks move.
+  class TBlockText {
+  public:
+    std::size_t size() const { return Read().size(); }
+    std::size_t capacity() const { return Read().capacity(); }
+    operator std::string_view() const { return Read(); }
+    void reserve(std::size_t N) { Write().reserve(N); }
+    void resize(std::size_t N) { Write().resize(N); }
+    void shrink_to_fit() { Write().shrink_to_fit(); }
+    void insert(std::size_t Pos, const char* S, std::size_t N) { Write().insert(Pos, S, N); }
+    void erase(std::size_t Pos, std::size_t N) { Write().erase(Pos, N); }
+    void replace(std::size_t Pos, std::size_t N, const char* S, std::size_t M) { Write().replace(Pos, N, S, M); }
+    void append(std::string_view S) { Write().append(S); }
+    void append(const TBlockText& Other, std::size_t Pos, std::size_t N) { Write().append(Other.Read(), Pos, N); }
+    // The string, shared as it is now.
+    TSharedText Share() const { return FText ? TSharedText(FText) : EmptySharedText(); }
+
+  private:
+    const std::string& Read() const { return FText ? *FText : *EmptySharedText(); }
+    std::string& Write() {
+      if (!FText)
+        FText = std::make_shared<std::string>();
+      else if (FText.use_count() > 1)
+        FText = std::make_shared<std::string>(*FText);
+      return *FText;
+    }
+    std::shared_ptr<std::string> FText;
+  };
+
   struct TBlock {
-    std::string Text;                 // the items' bytes, one after the other
+    TBlockText Text;                  // the items' bytes, one after the other
     std::vector<std::uint32_t> Ends;  // where each item ends in Text
     std::vector<bool> Sel;
     std::size_t SelCount = 0;

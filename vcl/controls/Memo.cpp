@@ -49,21 +49,74 @@ const TClassInfo& TMemo::StaticClassInfo() {
 // ---- Text and lines ----
 
 void TMemo::SetText(const std::string& Value) {
-  TCustomEdit::SetText(Value);
-  FBuffer.SetText(Value);
-  if (!FSyncing) {
-    FSyncing = true;
-    try {
-      FLines.SetText(Value);
-    } catch (...) {
-      FSyncing = false;
-      throw;
-    }
-    FSyncing = false;
+  if (Value == Text()) {
+    // The same text again: set as before, without a new copy.
+    SetText(SharedText());
+    return;
   }
+  SetText(MakeSharedText(Value));
+}
+
+void TMemo::SetText(TSharedText Value) {
+  AssignText(std::move(Value));
+  FBuffer.SetText(SharedText());
+  // Lines that were changed as a list hold the text already.
+  if (!FSyncing) FLines.Outdate();
   FLayoutValid = false;
   FTopRow = 0;
   Invalidate();
+}
+
+void TMemo::LinesFromText() {
+  FSyncing = true;
+  try {
+    FLines.TStringList::SetText(Text());
+  } catch (...) {
+    FSyncing = false;
+    throw;
+  }
+  FSyncing = false;
+}
+
+void TMemoLines::Update() const {
+  if (!FOutdated) return;
+  FOutdated = false;  // the list calls back while it is filled
+  try {
+    FMemo.LinesFromText();
+  } catch (...) {
+    FOutdated = true;
+    throw;
+  }
+}
+
+int TMemoLines::Count() const {
+  Update();
+  return TStringList::Count();
+}
+
+std::string TMemoLines::Get(int Index) const {
+  Update();
+  return TStringList::Get(Index);
+}
+
+void TMemoLines::Put(int Index, const std::string& S) {
+  Update();
+  TStringList::Put(Index, S);
+}
+
+void TMemoLines::Insert(int Index, const std::string& S) {
+  Update();
+  TStringList::Insert(Index, S);
+}
+
+void TMemoLines::Delete(int Index) {
+  Update();
+  TStringList::Delete(Index);
+}
+
+void TMemoLines::Clear() {
+  Update();
+  TStringList::Clear();
 }
 
 void TMemo::LinesChanged(TObject*) {
@@ -83,8 +136,7 @@ void TMemo::LinesChanged(TObject*) {
 void TMemo::Edited() {
   const std::size_t Caret = FBuffer.Caret(), Anchor = FBuffer.Anchor();
   const int Top = FTopRow;
-  const std::string NewText = FBuffer.Text();
-  SetText(NewText);
+  SetText(FBuffer.Shared());
   FTopRow = Top;  // editing keeps the view where it was
   FBuffer.MoveTo(Anchor, false);
   FBuffer.MoveTo(Caret, true);

@@ -4,6 +4,11 @@
 // The text is kept exactly as set: a memo holding "Edit" CR LF "1" CR LF
 // gives back exactly those bytes, and setting "abc" gives back "abc". Lines
 // is the same text as a string list; changing one changes the other.
+//
+// A text set shared (SetText of a TSharedText) is held as it is until it is
+// edited: the control, its edit buffer and a copy to the clipboard share the
+// one string, and the lines are made from it only when they are asked for,
+// so a long text that only passes through the memo costs no copy of its own.
 #pragma once
 
 #include <string>
@@ -16,6 +21,28 @@
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 const TIdentMap& ScrollStyleIdents();
 
+class TMemo;
+
+// The lines of a memo: a string list made from the memo's text when it is
+// first read or changed after the text changed.
+class TMemoLines : public TStringList {
+public:
+  explicit TMemoLines(TMemo& Memo) : FMemo(Memo) {}
+  int Count() const override;
+  std::string Get(int Index) const override;
+  void Put(int Index, const std::string& S) override;
+  void Insert(int Index, const std::string& S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  // The memo's text changed: the lines are made again when next used.
+  void Outdate() { FOutdated = true; }
+
+private:
+  void Update() const;
+  TMemo& FMemo;
+  mutable bool FOutdated = false;
+};
+
 class TMemo : public TCustomEdit {
 public:
   explicit TMemo(TComponent* AOwner);
@@ -25,6 +52,8 @@ public:
 
   TStrings* Lines() { return &FLines; }
   void SetText(const std::string& Value) override;
+  // Takes Value as the text without a copy (null: empty); see above.
+  void SetText(TSharedText Value);
 
   // ssVertical shows the vertical bar always (greyed while everything fits);
   // the horizontal bar is not drawn.
@@ -57,6 +86,10 @@ protected:
   void BorderStyleChanged() override;
 
 private:
+  friend class TMemoLines;
+  // The lines made from the text (TMemoLines::Update).
+  void LinesFromText();
+
   struct TRow {
     std::size_t Start, End;  // bytes of the row's text; the line break is not part of it
   };
@@ -71,7 +104,7 @@ private:
   void MakeCaretVisible();
   void MoveCaretTo(std::size_t Pos, bool Extend);
 
-  TStringList FLines;
+  TMemoLines FLines{*this};
   bool FSyncing = false;
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;

@@ -1,5 +1,8 @@
 #include "vcl/controls/Utf8Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "vcl/controls/Collation.h"
 
 namespace utf8text {
@@ -102,6 +105,30 @@ std::string ToValidUtf8(std::string_view Text) {
   }
   Out.append(Text.substr(Run));
   return Out;
+}
+
+bool IsValidUtf8(std::string_view Text) {
+  const std::size_t Size = Text.size();
+  for (std::size_t Pos = 0; Pos < Size;) {
+    // Eight ASCII bytes at a time: none has its high bit set.
+    std::uint64_t Word;
+    if (Size - Pos >= sizeof Word) {
+      std::memcpy(&Word, Text.data() + Pos, sizeof Word);
+      if ((Word & 0x8080808080808080ull) == 0) {
+        Pos += sizeof Word;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(Text[Pos]) < 0x80) {
+      ++Pos;
+      continue;
+    }
+    std::size_t Length;
+    DecodeAt(Text, Pos, Length);
+    if (Length == 1) return false;
+    Pos += Length;
+  }
+  return true;
 }
 
 std::string CollationKey(std::string_view Text) { return TCollator().Key(Text); }

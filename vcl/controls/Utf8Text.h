@@ -19,6 +19,9 @@ std::size_t PrevChar(std::string_view Text, std::size_t Pos);
 // The text with every byte read as above and written back as valid UTF-8
 // (for the clipboard, which carries UTF-8 only).
 std::string ToValidUtf8(std::string_view Text);
+// Whether ToValidUtf8 would give Text back unchanged (it is valid UTF-8);
+// quick over ASCII.
+bool IsValidUtf8(std::string_view Text);
 void AppendUtf8(std::string& Out, char32_t C);
 
 // The sort key of the list box (TCollator::Key, see Collation.h): a byte

@@ -374,7 +374,7 @@ void TCustomForm::CreateWindowNow() {
   Params.Flags = WindowFlags();
   Params.Owner = FOwnerForm ? FOwnerForm->FWindow : 0;
   const bool Main = Application && Application->MainForm() == this;
-  Params.Title = Main ? Application->Title() : FText;
+  Params.Title = Main ? Application->Title() : Text();
   FWindow = Backend()->CreateWindow(Params);
   // Every window of the program shows the program's icon; hints and popup
   // menus have no frame to show it in.
@@ -522,7 +522,7 @@ void TCustomForm::WndProc(TMessage& Message) {
       return;
     case CM_TEXTCHANGED:
       if (FWindow && Backend() && !(Application && Application->MainForm() == this))
-        Backend()->SetWindowTitle(FWindow, FText);
+        Backend()->SetWindowTitle(FWindow, Text());
       break;
     default:
       break;

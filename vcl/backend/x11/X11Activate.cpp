@@ -9,18 +9,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <memory>
 #include <vector>
 
-namespace {
+#include "vcl/backend/X11Errors.h"
 
-// Errors on this short connection come from windows that went away while
-// they were looked at; they only make that window no candidate.
-bool GFailed = false;
-int NoteError(Display*, XErrorEvent*) {
-  GFailed = true;
-  return 0;
-}
+namespace {
 
 // The windows of a WINDOW[] property of the root window; empty without it.
 std::vector<Window> WindowList(Display* D, Atom Property) {
@@ -51,64 +44,63 @@ std::vector<Window> TopLevelWindows(Display* D) {
 }
 
 // The process a window belongs to, by its _NET_WM_PID; -1 when it says none.
-long WindowPid(Display* D, Window W, Atom PidAtom) {
+// Errors on the connection come from windows that went away while they were
+// looked at; they only make that window no candidate.
+long WindowPid(TX11Connection& C, Window W, Atom PidAtom) {
+  Display* D = C.Get();
   Atom Type = None;
   int Format = 0;
   unsigned long Count = 0, After = 0;
   unsigned char* Data = nullptr;
   long Pid = -1;
-  GFailed = false;
+  C.TakeError();
   if (XGetWindowProperty(D, W, PidAtom, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) == Success &&
-      !GFailed && Data && Type == XA_CARDINAL && Format == 32 && Count == 1)
+      !C.TakeError() && Data && Type == XA_CARDINAL && Format == 32 && Count == 1)
     Pid = static_cast<long>(*reinterpret_cast<const unsigned long*>(Data));
   if (Data) XFree(Data);
   return Pid;
 }
 
-bool Viewable(Display* D, Window W) {
+bool Viewable(TX11Connection& C, Window W) {
   XWindowAttributes Attributes{};
-  GFailed = false;
-  return XGetWindowAttributes(D, W, &Attributes) && !GFailed && Attributes.map_state == IsViewable;
+  C.TakeError();
+  return XGetWindowAttributes(C.Get(), W, &Attributes) && !C.TakeError() && Attributes.map_state == IsViewable;
 }
 
 }  // namespace
 
 bool ActivateProcessWindow(long Pid) {
   if (Pid <= 0 || !DisplayAvailable()) return false;
-  std::unique_ptr<Display, int (*)(Display*)> D(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!D) return false;
-  // Xlib's error handler is the process's: ours only while this connection
-  // asks, the one before it afterwards.
-  XSync(D.get(), False);
-  XErrorHandler Before = XSetErrorHandler(NoteError);
-  const Atom PidAtom = XInternAtom(D.get(), "_NET_WM_PID", False);
-  std::vector<Window> Candidates = WindowList(D.get(), XInternAtom(D.get(), "_NET_CLIENT_LIST", False));
-  if (Candidates.empty()) Candidates = TopLevelWindows(D.get());
+  TX11Connection C;
+  if (!C.Live()) return false;
+  Display* D = C.Get();
+  const Atom PidAtom = XInternAtom(D, "_NET_WM_PID", False);
+  std::vector<Window> Candidates = WindowList(D, XInternAtom(D, "_NET_CLIENT_LIST", False));
+  if (Candidates.empty()) Candidates = TopLevelWindows(D);
   // A shown window of the process before a hidden or minimised one.
   Window Found = None;
   for (Window W : Candidates) {
-    if (WindowPid(D.get(), W, PidAtom) != Pid) continue;
+    if (!C.Live()) return false;
+    if (WindowPid(C, W, PidAtom) != Pid) continue;
     if (Found == None) Found = W;
-    if (Viewable(D.get(), W)) {
+    if (Viewable(C, W)) {
       Found = W;
       break;
     }
   }
-  if (Found != None) {
-    XEvent Event{};
-    Event.xclient.type = ClientMessage;
-    Event.xclient.window = Found;
-    Event.xclient.message_type = XInternAtom(D.get(), "_NET_ACTIVE_WINDOW", False);
-    Event.xclient.format = 32;
-    // Source 2: the request comes from the user's own action (starting the
-    // program again), as a task bar's does, so the window manager honours it
-    // rather than only marking the window as wanting attention.
-    Event.xclient.data.l[0] = 2;
-    Event.xclient.data.l[1] = CurrentTime;
-    Event.xclient.data.l[2] = 0;
-    XSendEvent(D.get(), DefaultRootWindow(D.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &Event);
-  }
-  XSync(D.get(), False);
-  XSetErrorHandler(Before);
-  return Found != None;
+  if (Found == None || !C.Live()) return false;
+  XEvent Event{};
+  Event.xclient.type = ClientMessage;
+  Event.xclient.window = Found;
+  Event.xclient.message_type = XInternAtom(D, "_NET_ACTIVE_WINDOW", False);
+  Event.xclient.format = 32;
+  // Source 2: the request comes from the user's own action (starting the
+  // program again), as a task bar's does, so the window manager honours it
+  // rather than only marking the window as wanting attention.
+  Event.xclient.data.l[0] = 2;
+  Event.xclient.data.l[1] = CurrentTime;
+  Event.xclient.data.l[2] = 0;
+  XSendEvent(D, DefaultRootWindow(D), False, SubstructureRedirectMask | SubstructureNotifyMask, &Event);
+  XSync(D, False);
+  return C.Live();
 }

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/backend/Sound.h"
+#include "vcl/backend/SoundPlayer.h"
 #include "vcl/backend/x11/X11BusyPointer.h"
 #include "vcl/backend/x11/X11Clipboard.h"
 #include "vcl/backend/x11/X11Errors.h"
@@ -64,9 +64,9 @@ TMouseButton PointerButton(unsigned B) { return B == Button3 ? mbRight : B == Bu
 }  // namespace
 
 // The connection and what belongs to it.
-struct TX11Connection {
-  explicit TX11Connection(Display* Dpy) : D(Dpy), Root(DefaultRootWindow(Dpy)), Wm(Dpy) {}
-  ~TX11Connection() {
+struct TX11State {
+  explicit TX11State(Display* Dpy) : D(Dpy), Root(DefaultRootWindow(Dpy)), Wm(Dpy) {}
+  ~TX11State() {
     if (Im) XCloseIM(Im);
   }
   Display* D;
@@ -111,7 +111,7 @@ struct TX11Backend::TWin {
 TX11Backend::TX11Backend(int Scale) {
   Display* D = XOpenDisplay(nullptr);
   if (!D) throw Exception("Cannot open the display: the X server does not answer");
-  FX = std::make_unique<TX11Connection>(D);
+  FX = std::make_unique<TX11State>(D);
   FErrors = std::make_unique<TX11ErrorRoute>(
       D,
       [this](const TX11Error& E) {
@@ -136,7 +136,8 @@ TX11Backend::TX11Backend(int Scale) {
   XSelectInput(D, FX->Root, PropertyChangeMask);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
-  FSound = std::make_unique<TSound>();
+  FClipboard->SetOwnWindows([this](unsigned long XWindow) { return OwnsXWindow(XWindow); });
+  FSound = std::make_unique<TSoundPlayer>();
 }
 
 TX11Backend::~TX11Backend() {
@@ -788,11 +789,11 @@ void TX11Backend::EndBusy() {
   if (FBusyDepth > 0 && --FBusyDepth == 0 && FBusyPointer) FBusyPointer->End();
 }
 
-void TX11Backend::SetClipboardText(const std::string& Text) {
+void TX11Backend::SetClipboardText(TSharedText Text) {
   if (FClipboard && FClipboard->Valid())
-    FClipboard->SetText(Text);
+    FClipboard->SetText(std::move(Text));
   else
-    FLocalClipboard = Text;
+    FLocalClipboard = Text ? *Text : std::string();
 }
 
 std::string TX11Backend::ClipboardText() {

@@ -20,8 +20,8 @@
 class TX11Clipboard;
 class TX11ErrorRoute;
 class TX11BusyPointer;
-class TSound;
-struct TX11Connection;
+class TSoundPlayer;
+struct TX11State;
 
 class TX11Backend : public TBackend {
 public:
@@ -55,7 +55,8 @@ public:
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void BeginBusy(int DelayMs) override;
   void EndBusy() override;
-  void SetClipboardText(const std::string& Text) override;
+  using TBackend::SetClipboardText;
+  void SetClipboardText(TSharedText Text) override;
   std::string ClipboardText() override;
   bool PlaySoundFile(const std::string& FileName) override;
   bool PlaySoundData(std::span<const std::uint8_t> Wav) override;
@@ -70,19 +71,22 @@ private:
   struct TWin;
   TWin* Find(TWindowId Window);
   TWin* FindX(unsigned long XWindow);
+  // Whether XWindow is one of this backend's windows (the clipboard refuses
+  // requests that name one as requestor).
+  bool OwnsXWindow(unsigned long XWindow) { return FindX(XWindow) != nullptr; }
   void MakeXWindow(TWin& W);
   void ConnectionLost(const std::string& DisplayName);
   void Translate(const void* XEvent);
   void Push(TBackendEvent Event);
 
   TDisplayScale FScale;
-  std::unique_ptr<TX11Connection> FX;
+  std::unique_ptr<TX11State> FX;
   std::unique_ptr<TX11ErrorRoute> FErrors;
   std::map<TWindowId, std::unique_ptr<TWin>> FWindows;
   TWindowId FNextId = 1;
   std::deque<TBackendEvent> FEvents;  // made of X events, not yet taken
   std::unique_ptr<TX11Clipboard> FClipboard;
-  std::unique_ptr<TSound> FSound;
+  std::unique_ptr<TSoundPlayer> FSound;
   // Made at the first busy operation; its thread shows the busy pointer.
   std::unique_ptr<TX11BusyPointer> FBusyPointer;
   int FBusyDepth = 0;

@@ -65,13 +65,15 @@ struct TX11Clipboard::TImpl {
 
   Display* D = nullptr;
   Window W = 0;
-  Atom Clipboard = 0, Targets = 0, Utf8 = 0, Text = 0, Incr = 0, Timestamp = 0, Manager = 0, SaveTargets = 0, Prop = 0;
+  Atom Clipboard = 0, Targets = 0, Utf8 = 0, Text = 0, Incr = 0, Timestamp = 0, Manager = 0, SaveTargets = 0, Prop = 0,
+       Multiple = 0, AtomPair = 0;
   TData Data;   // the text we own, UTF-8
   TData Latin;  // its Latin-1 form, made when first asked for
   bool Own = false;
   Time OwnTime = CurrentTime;
   std::size_t MaxChunk = 65536;
   std::optional<TSelectionTransfers> Transfers;
+  std::function<bool(unsigned long)> IsOwn;  // the backend's windows
 
   std::optional<TX11ErrorRoute> Route;
   std::vector<TX11Error> Errors;  // noted by the route, handled after the call that met them
@@ -102,9 +104,13 @@ struct TX11Clipboard::TImpl {
     if (OnLost) OnLost(DisplayName);
   }
 
+  bool Ours(Window Requestor) const { return Requestor == W || (IsOwn && IsOwn(Requestor)); }
+
   // The events we want from Window: its property changes and its end while
-  // a transfer to it runs, its end while it is the manager we wait for.
+  // a transfer to it runs, its end while it is the manager we wait for. A
+  // window of ours is never a requestor, and keeps its own mask.
   void UpdateMask(Window Requestor) {
+    if (Ours(Requestor)) return;
     long Mask = NoEventMask;
     if (Transfers->Involves(Requestor)) Mask |= PropertyChangeMask | StructureNotifyMask;
     if (Requestor == Watched) Mask |= StructureNotifyMask;
@@ -189,6 +195,9 @@ struct TX11Clipboard::TImpl {
   }
 
   void Serve(const XSelectionRequestEvent& R) {
+    // Nobody of ours asks while we own the selection: a request naming a
+    // window of ours is another program's doing, and is ignored.
+    if (Ours(R.requestor)) return;
     XSelectionEvent N{};
     N.type = SelectionNotify;
     N.display = D;
@@ -200,41 +209,94 @@ struct TX11Clipboard::TImpl {
     // Old clients leave the property out: the target names it then.
     const Atom Property = R.property == None ? R.target : R.property;
     const unsigned long First = NextRequest(D);
-    bool Stepped = false;
+    std::vector<Atom> Stepped;  // the properties that receive the text in steps
     if (R.selection == Clipboard && Own) {
-      if (R.target == Targets) {
-        const Atom List[] = {Targets, Timestamp, Utf8, XA_STRING, Text};
-        XChangeProperty(D, R.requestor, Property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(List), 5);
-        N.property = Property;
-      } else if (R.target == Timestamp) {
-        const long Stamp = static_cast<long>(OwnTime);
-        XChangeProperty(D, R.requestor, Property, XA_INTEGER, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&Stamp), 1);
-        N.property = Property;
-      } else if (R.target == Utf8 || R.target == Text || R.target == XA_STRING) {
-        const bool AsLatin = R.target == XA_STRING;
-        if (AsLatin && !Latin) Latin = std::make_shared<const std::string>(Utf8ToLatin1(*Data));
-        const TData& Bytes = AsLatin ? Latin : Data;
-        const Atom Type = AsLatin ? XA_STRING : Utf8;
-        if (Bytes->size() > MaxChunk) {
-          // In steps: the requestor deletes the property for each next one.
-          Transfers->Start(R.requestor, Property, Type, Bytes, TClock::now());
-          UpdateMask(R.requestor);
-          const long Size = static_cast<long>(Bytes->size());
-          XChangeProperty(D, R.requestor, Property, Incr, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(&Size), 1);
-          Stepped = true;
-        } else {
-          XChangeProperty(D, R.requestor, Property, Type, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(Bytes->data()), static_cast<int>(Bytes->size()));
-        }
+      if (R.target == Multiple) {
+        // The pairs are in the property the requestor named: none, none.
+        if (R.property != None && ServeMultiple(R.requestor, R.property, Stepped)) N.property = R.property;
+      } else if (Convert(R.requestor, R.target, Property, Stepped)) {
         N.property = Property;
       }
     }
     XSendEvent(D, R.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&N));
-    if (Stepped) Transfers->SetRequests(R.requestor, Property, First, NextRequest(D) - 1);
+    for (Atom P : Stepped) Transfers->SetRequests(R.requestor, P, First, NextRequest(D) - 1);
     XFlush(D);
+  }
+
+  // Writes the selection as Target into Requestor's Property; false when it
+  // has no such form. A text too large for one request begins its steps
+  // (Property is added to Stepped).
+  bool Convert(Window Requestor, Atom Target, Atom Property, std::vector<Atom>& Stepped) {
+    if (Target == Targets) {
+      const Atom List[] = {Targets, Timestamp, Multiple, Utf8, XA_STRING, Text};
+      XChangeProperty(D, Requestor, Property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(List), static_cast<int>(std::size(List)));
+      return true;
+    }
+    if (Target == Timestamp) {
+      const long Stamp = static_cast<long>(OwnTime);
+      XChangeProperty(D, Requestor, Property, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&Stamp), 1);
+      return true;
+    }
+    if (Target != Utf8 && Target != Text && Target != XA_STRING) return false;
+    const bool AsLatin = Target == XA_STRING;
+    if (AsLatin && !Latin) Latin = std::make_shared<const std::string>(Utf8ToLatin1(*Data));
+    const TData& Bytes = AsLatin ? Latin : Data;
+    const Atom Type = AsLatin ? XA_STRING : Utf8;
+    if (Bytes->size() > MaxChunk) {
+      // In steps: the requestor deletes the property for each next one.
+      Transfers->Start(Requestor, Property, Type, Bytes, TClock::now());
+      UpdateMask(Requestor);
+      const long Size = static_cast<long>(Bytes->size());
+      XChangeProperty(D, Requestor, Property, Incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&Size),
+                      1);
+      Stepped.push_back(Property);
+    } else {
+      XChangeProperty(D, Requestor, Property, Type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(Bytes->data()), static_cast<int>(Bytes->size()));
+    }
+    return true;
+  }
+
+  // MULTIPLE: Requestor's Property holds pairs of a target and a property;
+  // each target is converted into its property, and a pair that cannot be
+  // has its property replaced by None in the list written back. False when
+  // the list cannot be read (no pairs, too many, the window gone).
+  bool ServeMultiple(Window Requestor, Atom Property, std::vector<Atom>& Stepped) {
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Bytes = nullptr;
+    const std::size_t ErrorsBefore = Errors.size();
+    const bool Read = XGetWindowProperty(D, Requestor, Property, 0, static_cast<long>(MaxMultiple * 2), False,
+                                         AnyPropertyType, &Type, &Format, &Count, &After, &Bytes) == Success;
+    std::vector<Atom> Pairs;
+    if (Bytes) {
+      // Xlib hands 32-bit items as longs.
+      const auto* Items = reinterpret_cast<const unsigned long*>(Bytes);
+      if (Read && Format == 32) Pairs.assign(Items, Items + Count);
+      XFree(Bytes);
+    }
+    if (!Read || Lost || Errors.size() != ErrorsBefore || (Type != AtomPair && Type != XA_ATOM) || After != 0 ||
+        Pairs.empty() || Pairs.size() % 2 != 0)
+      return false;
+    bool Refused = false;
+    std::vector<Atom> Used;
+    for (std::size_t I = 0; I < Pairs.size(); I += 2) {
+      const Atom Target = Pairs[I], Into = Pairs[I + 1];
+      // Each property once, and never the list's own; MULTIPLE does not nest.
+      const bool Again = Into == Property || std::find(Used.begin(), Used.end(), Into) != Used.end();
+      Used.push_back(Into);
+      if (Target == Multiple || Into == None || Again || !Convert(Requestor, Target, Into, Stepped)) {
+        Pairs[I + 1] = None;
+        Refused = true;
+      }
+    }
+    if (Refused)
+      XChangeProperty(D, Requestor, Property, Type, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(Pairs.data()), static_cast<int>(Pairs.size()));
+    return true;
   }
 
   void Step(Window Requestor, Atom Property) {
@@ -317,6 +379,8 @@ TX11Clipboard::TX11Clipboard(std::function<void(const std::string&)> OnLost) : F
   I.Timestamp = XInternAtom(I.D, "TIMESTAMP", False);
   I.Manager = XInternAtom(I.D, "CLIPBOARD_MANAGER", False);
   I.SaveTargets = XInternAtom(I.D, "SAVE_TARGETS", False);
+  I.Multiple = XInternAtom(I.D, "MULTIPLE", False);
+  I.AtomPair = XInternAtom(I.D, "ATOM_PAIR", False);
   // The property on our own window into which the owners of a selection
   // write what we asked them for.
   I.Prop = XInternAtom(I.D, "VCL_SELECTION_DATA", False);
@@ -335,10 +399,12 @@ int TX11Clipboard::Fd() const { return FImpl->Live() ? ConnectionNumber(FImpl->D
 
 bool TX11Clipboard::Owned() const { return FImpl->Own; }
 
-void TX11Clipboard::SetText(const std::string& Text) {
+void TX11Clipboard::SetOwnWindows(std::function<bool(unsigned long)> IsOwn) { FImpl->IsOwn = std::move(IsOwn); }
+
+void TX11Clipboard::SetText(std::shared_ptr<const std::string> Text) {
   TImpl& I = *FImpl;
   if (!I.Live()) return;
-  I.Data = std::make_shared<const std::string>(Text);
+  I.Data = Text ? std::move(Text) : std::make_shared<const std::string>();
   I.Latin.reset();
   I.OwnTime = I.ServerTime();
   if (I.Lost) return;

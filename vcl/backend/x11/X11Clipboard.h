@@ -1,9 +1,13 @@
 // The CLIPBOARD selection of X11, kept by a hidden window on a connection of
 // our own: we own the selection when text is set and answer the requests of
-// other programs (TARGETS, UTF8_STRING, STRING, TEXT, large texts in INCR
-// steps); we read the selection of others for pasting; at program end we hand
-// the text to a running clipboard manager (SAVE_TARGETS on CLIPBOARD_MANAGER)
-// so that it outlives us.
+// other programs (TARGETS, TIMESTAMP, UTF8_STRING, STRING, TEXT, several at
+// once through MULTIPLE, large texts in INCR steps); we read the selection of
+// others for pasting; at program end we hand the text to a running clipboard
+// manager (SAVE_TARGETS on CLIPBOARD_MANAGER) so that it outlives us.
+//
+// A request whose requestor is a window of the program's own (the
+// clipboard's, or one the backend names, see SetOwnWindows) comes from no
+// reader of ours: it is ignored, and nothing of that window is touched.
 #pragma once
 
 #include <chrono>
@@ -30,6 +34,9 @@ public:
   static constexpr std::chrono::milliseconds HandOverSilence{500};
   // And no longer than this in all, even for a manager that keeps asking.
   static constexpr std::chrono::milliseconds HandOverLimit{10000};
+  // The most conversions one MULTIPLE request may ask for; a longer list is
+  // refused whole.
+  static constexpr std::size_t MaxMultiple = 1024;
 
   // Connects to the display named by DISPLAY; Valid() tells whether it
   // could. OnLost runs once if the connection breaks later (the X server
@@ -44,8 +51,14 @@ public:
   // The connection's file descriptor, to wait on alongside other input.
   int Fd() const;
 
-  // Takes the selection with Text (UTF-8).
-  void SetText(const std::string& Text);
+  // The program's other windows (the backend's): IsOwn tells whether an X
+  // window is one of them.
+  void SetOwnWindows(std::function<bool(unsigned long Window)> IsOwn);
+
+  // Takes the selection with Text (UTF-8), shared: it is sent from as it is
+  // to every program that asks, and copied only for one that asks for
+  // Latin-1. Null is the empty text.
+  void SetText(std::shared_ptr<const std::string> Text);
   // The clipboard's text: ours while we own it, else the owner's converted
   // to UTF-8, waiting at most Timeout for it; empty when there is none.
   std::string Text(std::chrono::milliseconds Timeout = std::chrono::milliseconds(1000));

@@ -70,7 +70,7 @@ TX11ErrorRoute::TX11ErrorRoute(_XDisplay* Display, TErrorFn OnError, TLostFn OnL
     R.PreviousError = XSetErrorHandler(OnProtocolError);
     R.PreviousIo = XSetIOErrorHandler(OnIoError);
   } else {
-    // A library may have put its own back meanwhile (SDL does at start).
+    // A library may have put its own back meanwhile (some do when they start).
     XSetErrorHandler(OnProtocolError);
     XSetIOErrorHandler(OnIoError);
   }
@@ -94,4 +94,18 @@ void TX11ErrorRoute::ReportError(const TX11Error& Error) const {
 
 void TX11ErrorRoute::ReportLost(const std::string& DisplayName) const {
   if (FOnLost) FOnLost(DisplayName);
+}
+
+TX11Connection::TX11Connection() {
+  FDisplay = XOpenDisplay(nullptr);
+  if (!FDisplay) return;
+  FRoute.emplace(
+      FDisplay, [this](const TX11Error&) { FFailed = true; }, [this](const std::string&) { FLost = true; });
+}
+
+TX11Connection::~TX11Connection() {
+  // The route still hears what closing meets; after a break Xlib closes
+  // nothing more on the dead connection but frees what it holds.
+  if (FDisplay) XCloseDisplay(FDisplay);
+  FRoute.reset();
 }

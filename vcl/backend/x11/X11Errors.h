@@ -16,7 +16,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 struct _XDisplay;  // Xlib's Display
 
@@ -37,7 +39,7 @@ public:
 
   // Routes the reports about Display; a null Display routes those of every
   // connection that no other route names (the ones a library opened, such
-  // as SDL's). Installs the process's handlers, replacing the ones found
+  // as an input method's). Installs the process's handlers, replacing the ones found
   // (a library's that end the process); they come back when the last route
   // goes.
   //
@@ -63,4 +65,31 @@ private:
   _XDisplay* FDisplay;
   TErrorFn FOnError;
   TLostFn FOnLost;
+};
+
+// A short connection of its own to the display named by DISPLAY, routed from
+// the moment it opens: a protocol error is noted (a window that went while it
+// was looked at), a broken connection too; neither ends the process. Closed
+// before its route goes. For questions asked and done within one call.
+class TX11Connection {
+public:
+  TX11Connection();
+  ~TX11Connection();
+  TX11Connection(const TX11Connection&) = delete;
+  TX11Connection& operator=(const TX11Connection&) = delete;
+
+  // The connection; null when none could be made.
+  _XDisplay* Get() const { return FDisplay; }
+  // Open and not broken: requests may still be made.
+  bool Live() const { return FDisplay && !FLost; }
+  // Whether a protocol error came since the last time this was asked. A
+  // request with a reply reports its error before it returns; call XSync
+  // first after requests without one.
+  bool TakeError() { return std::exchange(FFailed, false); }
+
+private:
+  _XDisplay* FDisplay = nullptr;
+  bool FFailed = false;
+  bool FLost = false;
+  std::optional<TX11ErrorRoute> FRoute;
 };
