@@ -511,6 +511,11 @@ void TX11Backend::Translate(const void* Raw) {
     FX->Wm.RootPropertyChanged(E.xproperty.atom);
     return;
   }
+  if ((E.type == KeyPress || E.type == KeyRelease) && E.xkey.window == FX->Root) {
+    // A key the program grabbed on the root window (a hotkey of the whole
+    // desktop): its one way in. None is grabbed yet.
+    return;
+  }
   TWin* W = FindX(E.xany.window);
   if (!W) return;
   TBackendEvent R;
