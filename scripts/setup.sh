@@ -5,7 +5,8 @@ set -eu
 PACKAGES="
   cmake g++ make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
-  fonts-liberation2 fonts-dejavu-core
+  libharfbuzz-dev libfribidi-dev libicu-dev
+  fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libgtest-dev locales
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
   clang clang-format-14 libclang-rt-14-dev llvm-14

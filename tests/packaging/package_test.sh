@@ -34,7 +34,7 @@ deb=$(ls "$work"/out/pellox_*.deb 2>/dev/null | head -n 1)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 # The libraries' packages come from dpkg-shlibdeps.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libfreetype libfontconfig libx11 libc6 fonts-liberation2; do
+for lib in libsdl2 libfreetype libfontconfig libx11 libharfbuzz libfribidi libicu libc6 fonts-liberation2 fonts-noto-core; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 echo "ok: $(basename "$deb") with its dependencies"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vcl/controls/Collation.h"
+#include "vcl/text/Collation.h"
 
 class TListItemStore {
 public:

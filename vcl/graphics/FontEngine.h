@@ -1,5 +1,6 @@
 // Internal to the graphics layer: the font engine behind TFont (FreeType for
-// glyphs, fontconfig for finding faces) and the decoding of text bytes.
+// glyphs, fontconfig for finding faces, a HarfBuzz font of each face for
+// shaping).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct TGlyphImage {
 };
 
 struct TFontFaceData;
+struct hb_font_t;
 
 // A face at one pixel size, with its rendered glyphs cached.
 class TFontFace {
@@ -49,8 +51,19 @@ public:
   // face when one has them. Control characters are empty and take no room.
   const TGlyphImage& Glyph(char32_t C);
 
+  // Whether the face itself has a glyph for C.
+  bool Has(char32_t C) const;
+  // The face that draws C: this one when it has it, else a fallback face
+  // that has it, else this one (with its missing-glyph box).
+  TFontFace& FaceWith(char32_t C);
+  // A glyph by its index in this face (as shaping picks it).
+  const TGlyphImage& GlyphById(std::uint32_t Id);
+  // The face's HarfBuzz font, at the face's size.
+  hb_font_t* ShapingFont();
+
 private:
   bool Render(TFontFaceData& Face, char32_t C, TGlyphImage& Out) const;
+  bool RenderIndex(TFontFaceData& Face, std::uint32_t Index, TGlyphImage& Out) const;
 
   std::string FFile;
   int FPixelSize;
@@ -64,6 +77,7 @@ private:
   int FStrikeOutPosition = 0;
   int FAverageCharWidth = 0;
   std::unordered_map<char32_t, TGlyphImage> FGlyphs;
+  std::unordered_map<std::uint32_t, TGlyphImage> FGlyphsById;
 };
 
 // The face that renders a font description (family, height, bold, italic).
@@ -72,7 +86,3 @@ TFontFace& FontFace(const TFont& Font);
 // The font file that fontconfig (with our aliases for the classic UI font
 // names) picks for a family and style.
 std::string MatchFontFile(const std::string& Family, bool Bold, bool Italic);
-
-// Text bytes as characters: UTF-8 where the bytes are valid UTF-8, each other
-// byte taken as Windows-1252.
-std::u32string DecodeText(const std::string& Bytes);
