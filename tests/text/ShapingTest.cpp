@@ -57,13 +57,16 @@ TEST(Shaping, TextIsDrawnAsItsVisualFormIs) {
       // Hebrew: right to left, alone, in a Latin line with numbers, and as
       // the paragraph's own direction with a Latin word in it.
       {"shalom", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", LRO + "\xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9" + PDF},
-      {"mixed", "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123",
-       LRO + "abc 123 \xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9" + PDF},
+      {"mixed", "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123", LRO + "abc 123 \xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9" + PDF},
       {"rtl paragraph", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc", LRO + "abc \xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9" + PDF},
       // Brackets take the mirrored glyph in right-to-left text.
       {"mirrored", "\xD7\x90(\xD7\x91)", LRO + "(\xD7\x91)\xD7\x90" + PDF},
       // Bidi controls and other characters that are not drawn take no room.
-      {"controls", "a\xE2\x80\x8F" "b\xE2\x80\xAA" "c\xC2\xAD\xE2\x81\xA0", "abc"},
+      {"controls",
+       "a\xE2\x80\x8F"
+       "b\xE2\x80\xAA"
+       "c\xC2\xAD\xE2\x81\xA0",
+       "abc"},
       // Latin shaped beside other text keeps its own glyphs and advances:
       // no kerning, no ligatures.
       {"latin", "AVAWAY Wolf office fiflffi\xE2\x80\x8B", "AVAWAY Wolf office fiflffi"},
@@ -136,10 +139,10 @@ TEST(Shaping, TheCaretStandsWhereTheNextCharacterGoes) {
     int X;
   } Carets[] = {
       {0, 0},
-      {4, Abc},                               // after the space
-      {6, Abc + Lamed},                       // after shin: at its left edge, lamed to come there
-      {8, Abc},                               // after lamed: the left end of the Hebrew
-      {9, Abc + Lamed + Shin + Space},        // after the space, back to the right
+      {4, Abc},                         // after the space
+      {6, Abc + Lamed},                 // after shin: at its left edge, lamed to come there
+      {8, Abc},                         // after lamed: the left end of the Hebrew
+      {9, Abc + Lamed + Shin + Space},  // after the space, back to the right
       {10, Abc + Lamed + Shin + Space + C->TextWidth("x")},
   };
   for (const auto& K : Carets) EXPECT_EQ(Line.CaretX(K.Pos), K.X) << K.Pos;
@@ -190,9 +193,34 @@ TEST(Shaping, RandomBytesAreDrawnMeasuredAndWalkedSafely) {
   // Bytes with many right-to-left letters, marks, bidi controls and
   // brackets among them, and invalid sequences.
   const std::vector<std::string> Pieces = {
-      "\xD8\xB3", "\xD9\x84", "\xD8\xA7", "\xD9\x8E", "\xD7\xA9", "\xE0\xA4\x95", "\xE0\xA5\x8D", "\xE2\x80\xAE",
-      "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x81\xA6", "\xE2\x81\xA9", "\xE2\x80\x8D", "(", ")", "1", " ", "a",
-      "\t", "\r", "\xCC\x81", "\xF0\x9F\x87\xA9", "\xE9", "\xC3", "\xFF", "&", "\xEF\xBB\xBF", "\xE0\xB8\x81",
+      "\xD8\xB3",
+      "\xD9\x84",
+      "\xD8\xA7",
+      "\xD9\x8E",
+      "\xD7\xA9",
+      "\xE0\xA4\x95",
+      "\xE0\xA5\x8D",
+      "\xE2\x80\xAE",
+      "\xE2\x80\xAB",
+      "\xE2\x80\xAC",
+      "\xE2\x81\xA6",
+      "\xE2\x81\xA9",
+      "\xE2\x80\x8D",
+      "(",
+      ")",
+      "1",
+      " ",
+      "a",
+      "\t",
+      "\r",
+      "\xCC\x81",
+      "\xF0\x9F\x87\xA9",
+      "\xE9",
+      "\xC3",
+      "\xFF",
+      "&",
+      "\xEF\xBB\xBF",
+      "\xE0\xB8\x81",
   };
   std::mt19937 Random(2424);
   TBitmap B(120, 40);

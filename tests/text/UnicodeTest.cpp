@@ -15,13 +15,13 @@ TEST(Clusters, BoundariesFallBetweenWhatAReaderTakesAsOneCharacter) {
   } Cases[] = {
       {"", {0}},
       {"ab", {0, 1, 2}},
-      {"e\xCC\x81x", {0, 3, 4}},                          // e + combining acute, x
-      {"\r\n\n", {0, 2, 3}},                              // CR LF is one
-      {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!", {0, 8, 9}},   // a flag: two regional indicators
-      {"\xE0\xA4\x95\xE0\xA4\xBF", {0, 6}},               // Devanagari ka + vowel sign i
-      {"\xD9\x84\xD8\xA7", {0, 2, 4}},                    // lam, alef: two, though drawn as one
-      {"\xE9\xCC\x81", {0, 3}},                           // a Windows-1252 byte with a mark on it
-      {"\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", {0, 9}},   // a Hangul syllable of three jamo
+      {"e\xCC\x81x", {0, 3, 4}},                         // e + combining acute, x
+      {"\r\n\n", {0, 2, 3}},                             // CR LF is one
+      {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!", {0, 8, 9}},  // a flag: two regional indicators
+      {"\xE0\xA4\x95\xE0\xA4\xBF", {0, 6}},              // Devanagari ka + vowel sign i
+      {"\xD9\x84\xD8\xA7", {0, 2, 4}},                   // lam, alef: two, though drawn as one
+      {"\xE9\xCC\x81", {0, 3}},                          // a Windows-1252 byte with a mark on it
+      {"\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", {0, 9}},  // a Hangul syllable of three jamo
   };
   for (const auto& C : Cases) EXPECT_EQ(text::ClusterBoundaries(C.Text), C.Boundaries) << C.Text;
 }
@@ -51,7 +51,7 @@ TEST(Clusters, AHugePileOfMarksCostsOnlyWhatIsNearTheCaret) {
 
 TEST(CaseFold, FoldsEveryAlphabetAndFindsWithoutRegardToCase) {
   EXPECT_EQ(text::FoldCase("ABC \xC3\x84 \xCE\xA3 \xD0\x96"), U"abc \u00E4 \u03C3 \u0436");
-  EXPECT_EQ(text::FoldCase(U'\u0130'), U'i');  // one character to one
+  EXPECT_EQ(text::FoldCase(U'\u0130'), U'i');    // one character to one
   EXPECT_EQ(text::FoldCase("\xC4"), U"\u00E4");  // a Windows-1252 byte
   const struct {
     const char* Text;

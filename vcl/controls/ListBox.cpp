@@ -5,6 +5,7 @@
 
 #include "vcl/backend/Backend.h"
 #include "vcl/text/CaseFold.h"
+#include "vcl/text/Clusters.h"
 #include "vcl/text/Utf8Text.h"
 
 namespace {
@@ -30,9 +31,10 @@ const TIdentMap& ListBorderIdents() { return BorderStyleIdents(); }
 
 // The part of a row's text that can show when it starts at most Limit
 // pixels left of the row's right edge. A long line is measured a piece at a
-// time (widths add up: text is not kerned) and whatever starts beyond the
-// limit is left out, so a line of any length costs a paint no more than a
-// screenful of text.
+// time (pieces end between clusters; their widths add up, as text is not
+// kerned, or nearly, where it is shaped) and whatever starts beyond the
+// limit is left out, so a line of any length is shaped and painted no more
+// than a screenful of text.
 std::string VisiblePart(TCanvas* Canvas, std::string_view Text, int Limit) {
   constexpr std::size_t Piece = 256;
   if (Text.size() <= Piece) return std::string(Text);
@@ -40,6 +42,7 @@ std::string VisiblePart(TCanvas* Canvas, std::string_view Text, int Limit) {
   for (int Width = 0; End < Text.size() && Width <= Limit;) {
     std::size_t Next = End;
     while (Next < Text.size() && Next - End < Piece) Next = utf8text::NextChar(Text, Next);
+    if (Next < Text.size()) Next = std::max(Next, text::NextCluster(Text, text::PrevCluster(Text, Next)));
     Width += Canvas->TextWidth(std::string(Text.substr(End, Next - End)));
     End = Next;
   }
