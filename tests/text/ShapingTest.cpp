@@ -174,6 +174,17 @@ TEST(Shaping, TheCaretMovesOverClustersOfShapedText) {
   const TTextLine Accent(Font, "e\xCC\x81x");
   EXPECT_EQ(Accent.Boundaries(), (std::vector<std::size_t>{0, 3, 4}));
   EXPECT_LT(Accent.CaretX(3), Accent.CaretX(4));
+  EXPECT_EQ(Accent.PosAt(1), 0u);
+  EXPECT_EQ(Accent.PosAt(Accent.CaretX(3) - 1), 3u);
+  // A mark of direction is not drawn: the caret on either side of it
+  // stands in the same place, after the letter before it.
+  const TTextLine Marked(Font,
+                         "a\xE2\x80\x8F"
+                         "b");
+  EXPECT_EQ(Marked.Boundaries(), (std::vector<std::size_t>{0, 1, 4, 5}));
+  EXPECT_GT(Marked.CaretX(1), 0);
+  EXPECT_EQ(Marked.CaretX(4), Marked.CaretX(1));
+  EXPECT_EQ(Marked.CaretX(5), Marked.Width());
 }
 
 TEST(Shaping, PlainTextLaysOutAsMeasured) {

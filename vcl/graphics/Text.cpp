@@ -351,11 +351,18 @@ TTextLine::TTextLine(const TFont& Font, std::string_view Text)
     while (Last < N && ClusterLeft[Last] == INT32_MAX) ++Last;
     const int Left = ClusterLeft[First], Right = ClusterRight[First];
     const bool Rtl = FRightToLeft[First];
-    const auto Count = static_cast<int>(Last - First);
+    // Characters that are not drawn (joiners, marks of direction) take no
+    // room: they stand at the end of what precedes them in the cluster.
+    auto Drawn = [&](std::size_t I) { return L[I].C >= 0x20 && !text::IsDefaultIgnorable(L[I].C); };
+    int Count = 0;
+    for (std::size_t I = First; I < Last; ++I) Count += Drawn(I) ? 1 : 0;
+    const bool All = Count == 0;
+    if (All) Count = static_cast<int>(Last - First);
+    int Step = 0;
     for (std::size_t I = First; I < Last; ++I) {
-      const auto Step = static_cast<int>(I - First);
       const int A = Left + (Right - Left) * Step / Count;
-      const int B = Left + (Right - Left) * (Step + 1) / Count;
+      if (All || Drawn(I)) ++Step;
+      const int B = Left + (Right - Left) * Step / Count;
       FLeft[I] = Rtl ? Right - (B - Left) : A;
       FRight[I] = Rtl ? Right - (A - Left) : B;
       FRightToLeft[I] = Rtl;
@@ -402,8 +409,16 @@ std::size_t TTextLine::PosAt(int X) const {
     if (X < FLeft[I] || X >= FRight[I]) continue;
     const auto After = std::upper_bound(FBoundaries.begin(), FBoundaries.end(), FStarts[I]);
     const std::size_t Before = *(After - 1);
-    const bool Leading = FRightToLeft[I] ? 2 * X >= FLeft[I] + FRight[I] : 2 * X < FLeft[I] + FRight[I];
-    return Leading || After == FBoundaries.end() ? Before : *After;
+    if (After == FBoundaries.end()) return Before;
+    // The whole cluster's extent (a letter with its marks).
+    int Left = FLeft[I], Right = FRight[I];
+    for (std::size_t K = CharAt(Before); K < FLeft.size() && FStarts[K] < *After; ++K)
+      if (FRight[K] > FLeft[K]) {
+        Left = std::min(Left, FLeft[K]);
+        Right = std::max(Right, FRight[K]);
+      }
+    const bool Leading = FRightToLeft[I] ? 2 * X >= Left + Right : 2 * X < Left + Right;
+    return Leading ? Before : *After;
   }
   // Beside the text: the boundary whose caret is nearest.
   int BestDistance = INT32_MAX;
