@@ -8,7 +8,6 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -195,7 +194,7 @@ struct TFontFaceData {
 };
 
 TFontFace::TFontFace(const std::string& File, int Index, int PixelSize, bool Embolden, bool Oblique)
-    : FFile(File), FPixelSize(PixelSize), FEmbolden(Embolden), FOblique(Oblique),
+    : FFile(File), FIndex(Index), FPixelSize(PixelSize), FEmbolden(Embolden), FOblique(Oblique),
       FData(std::make_unique<TFontFaceData>()) {
   FT_Library Lib = TFontEngine::Instance().Library();
   if (FT_New_Face(Lib, File.c_str(), Index, &FData->Face) != 0) {
@@ -294,9 +293,16 @@ const TGlyphImage& TFontFace::Glyph(char32_t C) {
 bool TFontFace::Has(char32_t C) const { return Valid() && FT_Get_Char_Index(FData->Face, C) != 0; }
 
 TFontFace& TFontFace::FaceWith(char32_t C) {
-  if (C < 0x20 || Has(C)) return *this;
-  TFontFace* Fallback = TFontEngine::Instance().FallbackFace(C, FPixelSize);
-  return Fallback != nullptr && Fallback->Has(C) ? *Fallback : *this;
+  if (C < 0x20) return *this;
+  const auto It = FFaceWith.find(C);
+  if (It != FFaceWith.end()) return *It->second;
+  TFontFace* Face = this;
+  if (!Has(C)) {
+    TFontFace* Fallback = TFontEngine::Instance().FallbackFace(C, FPixelSize);
+    if (Fallback != nullptr && Fallback->Has(C)) Face = Fallback;
+  }
+  FFaceWith.emplace(C, Face);
+  return *Face;
 }
 
 const TGlyphImage& TFontFace::GlyphById(std::uint32_t Id) {
@@ -309,11 +315,29 @@ const TGlyphImage& TFontFace::GlyphById(std::uint32_t Id) {
 
 hb_font_t* TFontFace::ShapingFont() {
   if (FData->Shaping == nullptr) {
-    // HarfBuzz reads the face's tables and unhinted advances through
-    // FreeType; the glyphs it picks are drawn hinted, as all others are.
-    FData->Shaping = hb_ft_font_create_referenced(FData->Face);
+    // HarfBuzz reads the face's own tables (its cmap, advances and layout
+    // tables) at the face's size in 1/64 pixel; the glyphs it picks are
+    // drawn by FreeType, hinted, as all others are.
+    hb_blob_t* Blob = hb_blob_create_from_file(FFile.c_str());
+    hb_face_t* Face = hb_face_create(Blob, static_cast<unsigned>(FIndex));
+    hb_blob_destroy(Blob);
+    FData->Shaping = hb_font_create(Face);
+    hb_face_destroy(Face);
+    hb_font_set_scale(FData->Shaping, FPixelSize * 64, FPixelSize * 64);
   }
   return FData->Shaping;
+}
+
+const TShapedGlyphs* TFontFace::FindShaped(const std::u32string& Text) const {
+  const auto It = FShaped.find(Text);
+  return It == FShaped.end() ? nullptr : &It->second;
+}
+
+const TShapedGlyphs& TFontFace::KeepShaped(std::u32string Text, TShapedGlyphs Glyphs) {
+  // Enough for a few screens of rows.
+  constexpr std::size_t MaxLines = 1024;
+  if (FShaped.size() >= MaxLines) FShaped.clear();
+  return FShaped.insert_or_assign(std::move(Text), std::move(Glyphs)).first->second;
 }
 
 TFontFace& FontFace(const TFont& Font) { return TFontEngine::Instance().FaceFor(Font); }

@@ -47,6 +47,7 @@ public:
     return static_cast<int>(FList.size()) - 1;
   }
   hb_font_t* Font(int Face) override { return FList[static_cast<std::size_t>(Face)]->ShapingFont(); }
+  text::TWordCache* Words() override { return &FList.front()->Words(); }
   TFontFace& Face(int Face) { return *FList[static_cast<std::size_t>(Face)]; }
 
 private:
@@ -71,14 +72,22 @@ int LayOut(TFontFace& F, const TChar* Begin, const TChar* End, int Pen, std::siz
     }
     return Pen;
   }
-  TFaces Faces(F);
-  const text::TShapedLine Shaped = text::ShapeLine(Chars, Faces);
-  for (const text::TShapedGlyph& S : Shaped.Glyphs) {
-    const TGlyphImage& G = Faces.Face(S.Face).GlyphById(S.Id);
-    const int Advance = S.Advance == S.Nominal ? G.Advance : Pixels(S.Advance);
-    if (Out != nullptr)
-      Out->push_back({&G, Pen, Pen + Pixels(S.XOffset), -Pixels(S.YOffset), Advance, Base + S.Char, S.RightToLeft});
-    Pen += Advance;
+  const TShapedGlyphs* Shaped = F.FindShaped(Chars);
+  TShapedGlyphs Made;
+  if (Shaped == nullptr) {
+    TFaces Faces(F);
+    for (const text::TShapedGlyph& S : text::ShapeLine(Chars, Faces).Glyphs) {
+      const TGlyphImage& G = Faces.Face(S.Face).GlyphById(S.Id);
+      const int Advance = S.Advance == S.Nominal ? G.Advance : Pixels(S.Advance);
+      Made.push_back({&G, Pixels(S.XOffset), -Pixels(S.YOffset), Advance, S.Char, S.RightToLeft});
+    }
+    // Long lines are not kept: they are seen a piece at a time, and rarely
+    // the same piece twice.
+    Shaped = Chars.size() <= TFontFace::MaxShapedLength ? &F.KeepShaped(std::move(Chars), std::move(Made)) : &Made;
+  }
+  for (const TShapedGlyphImage& S : *Shaped) {
+    if (Out != nullptr) Out->push_back({S.Glyph, Pen, Pen + S.X, S.Y, S.Advance, Base + S.Char, S.RightToLeft});
+    Pen += S.Advance;
   }
   return Pen;
 }

@@ -96,6 +96,22 @@ constexpr std::size_t MaxBidi = std::size_t{1} << 30;
 
 }  // namespace
 
+const std::vector<TShapedGlyph>* TWordCache::Find(const TKey& Key) const {
+  const auto It = FWords.find(Key);
+  return It == FWords.end() ? nullptr : &It->second;
+}
+
+void TWordCache::Keep(const TKey& Key, std::vector<TShapedGlyph> Glyphs) {
+  constexpr std::size_t MaxWords = 8192;
+  if (FWords.size() >= MaxWords) FWords.clear();
+  FWords.emplace(TStored{Key.Font, Key.Script, Key.RightToLeft, std::u32string(Key.Word)}, std::move(Glyphs));
+}
+
+std::size_t TWordCache::THash::operator()(const TKey& K) const {
+  return std::hash<std::u32string_view>()(K.Word) ^ (std::hash<const void*>()(K.Font) * 31) ^
+         (static_cast<std::size_t>(K.Script) * 131) ^ (K.RightToLeft ? 0x9E3779B9u : 0u);
+}
+
 bool IsDefaultIgnorable(char32_t C) { return InRanges(C, std::begin(Ignorable), std::end(Ignorable)); }
 
 bool NeedsShaping(char32_t C) { return !InRanges(C, std::begin(Plain), std::end(Plain)); }
@@ -118,17 +134,18 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   if (N == 0) return Out;
   hb_unicode_funcs_t* Unicode = hb_unicode_funcs_get_default();
 
+  std::vector<FriBidiChar> Chars(Text.begin(), Text.end());
   // Levels by the bidirectional algorithm, the paragraph's direction from
   // its first strong character.
   Out.Levels.assign(N, 0);
   {
     const auto Count = static_cast<FriBidiStrIndex>(std::min(N, MaxBidi));
-    const std::vector<FriBidiChar> Chars(Text.begin(), Text.begin() + Count);
     std::vector<FriBidiCharType> Types(static_cast<std::size_t>(Count));
     std::vector<FriBidiBracketType> Brackets(static_cast<std::size_t>(Count));
     std::vector<FriBidiLevel> Levels(static_cast<std::size_t>(Count));
     fribidi_get_bidi_types(Chars.data(), Count, Types.data());
     fribidi_get_bracket_types(Chars.data(), Count, Types.data(), Brackets.data());
+    static_assert(sizeof(FriBidiChar) == sizeof(std::uint32_t));
     FriBidiParType Direction = FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), Count, &Direction, Levels.data()) != 0) {
       Out.RightToLeft = FRIBIDI_IS_RTL(Direction);
@@ -146,13 +163,14 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   }
 
   // The characters as HarfBuzz gets them: control characters make no glyph.
-  std::vector<std::uint32_t> Chars(Text.begin(), Text.end());
   for (std::uint32_t& C : Chars)
     if (C < 0x20 || C == 0x7F) C = 0x200B;
 
   // Each character's script (common ones, digits and punctuation, take the
-  // script around them) and face (marks stay with their base where its
-  // face has them; characters that are not drawn stay with what precedes).
+  // script around them) and face (marks, spaces and punctuation stay in the
+  // face of what precedes them where it has them, so that a sentence in a
+  // fallback face is one run; characters that are not drawn stay with what
+  // precedes them).
   std::vector<hb_script_t> Scripts(N, HB_SCRIPT_INVALID);
   std::vector<int> FaceOf(N, 0);
   hb_script_t Last = HB_SCRIPT_INVALID;
@@ -160,7 +178,8 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   for (std::size_t I = 0; I < N; ++I) {
     const char32_t C = Chars[I];
     hb_script_t S = hb_unicode_script(Unicode, C);
-    if (S == HB_SCRIPT_COMMON || S == HB_SCRIPT_INHERITED || S == HB_SCRIPT_UNKNOWN)
+    const bool Shared = S == HB_SCRIPT_COMMON || S == HB_SCRIPT_INHERITED || S == HB_SCRIPT_UNKNOWN;
+    if (Shared)
       S = Last;
     else
       Last = S;
@@ -168,7 +187,7 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
     int Face = -1;
     if (PrevFace >= 0 && IsDefaultIgnorable(C)) {
       Face = PrevFace;
-    } else if (PrevFace >= 0 && IsMark(Unicode, C)) {
+    } else if (PrevFace >= 0 && (Shared || IsMark(Unicode, C))) {
       hb_codepoint_t Glyph = 0;
       if (hb_font_get_nominal_glyph(Faces.Font(PrevFace), C, &Glyph)) Face = PrevFace;
     }
@@ -195,17 +214,19 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   Runs.back().End = N;
 
   const std::unique_ptr<hb_buffer_t, TDestroyBuffer> Buffer(hb_buffer_create());
-  for (TRun& R : Runs) {
+  TWordCache* Cache = Faces.Words();
+  // Shapes Chars[From, To) of run R into Glyphs (in visual order).
+  auto Shape = [&](const TRun& R, std::size_t From, std::size_t To, std::vector<TShapedGlyph>& Glyphs) {
     hb_buffer_t* B = Buffer.get();
     hb_buffer_clear_contents(B);
     hb_buffer_add_utf32(B, Chars.data(), static_cast<int>(std::min<std::size_t>(N, INT32_MAX)),
-                        static_cast<unsigned>(R.Start), static_cast<int>(R.End - R.Start));
+                        static_cast<unsigned>(From), static_cast<int>(To - From));
     const bool Rtl = (R.Level & 1) != 0;
     hb_buffer_set_direction(B, Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(B, R.Script);
     unsigned Flags = HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES;
-    if (R.Start == 0) Flags |= HB_BUFFER_FLAG_BOT;
-    if (R.End == N) Flags |= HB_BUFFER_FLAG_EOT;
+    if (From == 0) Flags |= HB_BUFFER_FLAG_BOT;
+    if (To == N) Flags |= HB_BUFFER_FLAG_EOT;
     hb_buffer_set_flags(B, static_cast<hb_buffer_flags_t>(Flags));
     hb_font_t* Font = Faces.Font(R.Face);
     const bool Plain = PlainScript(R.Script);
@@ -213,7 +234,6 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
     unsigned Count = 0;
     const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
     const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, &Count);
-    R.Glyphs.reserve(Count);
     for (unsigned I = 0; I < Count; ++I) {
       TShapedGlyph G;
       G.Face = R.Face;
@@ -224,7 +244,42 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
       G.XOffset = Pos[I].x_offset;
       G.YOffset = Pos[I].y_offset;
       G.RightToLeft = Rtl;
-      R.Glyphs.push_back(G);
+      Glyphs.push_back(G);
+    }
+  };
+  // Words of at most this many characters are kept shaped.
+  constexpr std::size_t WordLength = 48;
+  for (TRun& R : Runs) {
+    if (Cache == nullptr) {
+      Shape(R, R.Start, R.End, R.Glyphs);
+      continue;
+    }
+    // Word by word (a word with the spaces after it), each from the cache
+    // where it was shaped before; right to left, the later words come first.
+    const bool Rtl = (R.Level & 1) != 0;
+    for (std::size_t From = R.Start; From < R.End;) {
+      std::size_t To = From;
+      while (To < R.End && Chars[To] != U' ') ++To;
+      while (To < R.End && Chars[To] == U' ') ++To;
+      const TWordCache::TKey Key{Faces.Font(R.Face), static_cast<int>(R.Script), Rtl, Text.substr(From, To - From)};
+      const bool Keep = To - From <= WordLength;
+      const std::size_t Mark = R.Glyphs.size();
+      if (const std::vector<TShapedGlyph>* Found = Keep ? Cache->Find(Key) : nullptr) {
+        for (TShapedGlyph G : *Found) {
+          G.Face = R.Face;
+          G.Char += From;
+          R.Glyphs.push_back(G);
+        }
+      } else {
+        Shape(R, From, To, R.Glyphs);
+        if (Keep) {
+          std::vector<TShapedGlyph> Kept(R.Glyphs.begin() + static_cast<std::ptrdiff_t>(Mark), R.Glyphs.end());
+          for (TShapedGlyph& G : Kept) G.Char -= From;
+          Cache->Keep(Key, std::move(Kept));
+        }
+      }
+      if (Rtl) std::rotate(R.Glyphs.begin(), R.Glyphs.begin() + static_cast<std::ptrdiff_t>(Mark), R.Glyphs.end());
+      From = To;
     }
   }
 
