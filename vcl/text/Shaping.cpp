@@ -78,6 +78,17 @@ bool IsMark(hb_unicode_funcs_t* U, char32_t C) {
   }
 }
 
+// Right-to-left scripts (and their digits), their presentation forms and
+// the bidi controls: text without any of them is all left to right.
+constexpr TRange RightToLeftish[] = {
+    {0x0590, 0x08FF}, {0x200F, 0x200F}, {0x202A, 0x202E},   {0x2066, 0x2069},
+    {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}, {0x10800, 0x10FFF}, {0x1E800, 0x1EFFF},
+};
+
+bool MayTurnRightToLeft(char32_t C) {
+  return C >= 0x0590 && InRanges(C, std::begin(RightToLeftish), std::end(RightToLeftish));
+}
+
 struct TRun {
   std::size_t Start = 0, End = 0;
   std::uint8_t Level = 0;
@@ -138,7 +149,7 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   // Levels by the bidirectional algorithm, the paragraph's direction from
   // its first strong character.
   Out.Levels.assign(N, 0);
-  {
+  if (std::any_of(Text.begin(), Text.end(), MayTurnRightToLeft)) {
     const auto Count = static_cast<FriBidiStrIndex>(std::min(N, MaxBidi));
     std::vector<FriBidiCharType> Types(static_cast<std::size_t>(Count));
     std::vector<FriBidiBracketType> Brackets(static_cast<std::size_t>(Count));
