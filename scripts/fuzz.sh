@@ -16,7 +16,7 @@ case "$SECONDS_EACH" in
   '' | *[!0-9]* | 0) echo "Usage: scripts/fuzz.sh [SECONDS [FUZZER...]]" >&2; exit 2 ;;
 esac
 [ $# -gt 0 ] && shift
-FUZZERS=${*:-bmp_fuzzer layout_text_fuzzer layout_binary_fuzzer clipfile_fuzzer}
+FUZZERS=${*:-bmp_fuzzer layout_text_fuzzer layout_binary_fuzzer clipfile_fuzzer text_fuzzer}
 
 scripts/setup.sh
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLOX_FUZZ=ON \

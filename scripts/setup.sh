@@ -9,7 +9,8 @@ set -eu
 PACKAGES="
   cmake g++ make pkg-config
   libfreetype-dev libfontconfig-dev libx11-dev libxext-dev
-  fonts-liberation2 fonts-dejavu-core
+  libharfbuzz-dev libfribidi-dev libicu-dev
+  fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libgtest-dev locales
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
   weston xwayland wl-clipboard

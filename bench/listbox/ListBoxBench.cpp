@@ -163,6 +163,52 @@ int main(int argc, char** argv) {
   const TTime PlainCopy = bench::Median(
       Runs, [&] { Bytes.clear(); }, [&] { Bytes = Long; });
 
+  // Screenfuls of rows in scripts that are shaped and ordered right to
+  // left, against the same number of Latin rows: painted again (the rows
+  // shaped once), and paged through (every row shaped anew); then a 16 MB
+  // Arabic line among Latin rows.
+  struct TScreenful {
+    TTime Paint, Page;
+  };
+  auto Screenful = [&](const std::string& Line) {
+    std::vector<std::string> Rows;
+    for (int I = 0; I < 6 * 12 * Reps; ++I) Rows.push_back(Line + " " + std::to_string(I));
+    Fill(List, Rows);
+    List->SetTopIndex(0);
+    TScreenful Took;
+    Took.Paint = bench::PerCall(Reps, [&](int) { Window.Paint(); });
+    List->SetItemIndex(0);
+    Took.Page = bench::PerCall(Reps, [&](int) {
+      std::uint16_t Key = VK_NEXT;
+      List->KeyDown(Key, {});
+      Window.Paint();
+    });
+    return Took;
+  };
+  const std::string LatinLine = "The quick brown fox jumps over the lazy dog and";
+  const TScreenful LatinRows = Screenful(LatinLine);
+  const TScreenful ArabicRows = Screenful(
+      "\u0627\u0644\u0646\u0635 \u0627\u0644\u0639\u0631\u0628\u064A \u064A\u064F\u0643\u062A\u0628 "
+      "\u0645\u0646 \u0627\u0644\u064A\u0645\u064A\u0646 \u0625\u0644\u0649 \u0627\u0644\u064A\u0633"
+      "\u0627\u0631 \u0648\u064A\u062A\u0635\u0644 \u0628\u0647");
+  const TScreenful DevanagariRows = Screenful(
+      "\u0939\u093F\u0928\u094D\u0926\u0940 \u092A\u093E\u0920 \u092E\u0947\u0902 "
+      "\u0938\u0902\u092F\u0941\u0915\u094D\u0924\u093E\u0915\u094D\u0937\u0930 \u0914\u0930 "
+      "\u092E\u093E\u0924\u094D\u0930\u093E\u090F\u0901 \u0939\u094B\u0924\u0940 \u0939\u0948\u0902");
+  std::vector<std::string> WithLong;
+  for (int I = 0; I < 40; ++I) WithLong.push_back(LatinLine + " " + std::to_string(I));
+  Fill(List, WithLong);
+  List->SetTopIndex(0);
+  const TTime LatinScreen = bench::PerCall(Reps, [&](int) { Window.Paint(); });
+  std::string LongArabic;
+  while (LongArabic.size() < (16u << 20))
+    LongArabic += "\u0627\u0644\u0646\u0635 \u0627\u0644\u0639\u0631\u0628\u064A ";
+  LongArabic.resize(16u << 20);
+  WithLong[1] = LongArabic;
+  Fill(List, WithLong);
+  List->SetTopIndex(0);
+  const TTime LongArabicPaint = bench::PerCall(50, [&](int) { Window.Paint(); });
+
   bench::Header(("list box of " + std::to_string(N) + " items").c_str());
   bench::Row("add all items", FillTime, "vector<string> fill", VectorFill);
   bench::Row("Sort on (C locale)", SortC, "std::sort, ASCII no case", PlainSort);
@@ -177,6 +223,11 @@ int main(int argc, char** argv) {
   bench::BudgetRow("type a letter, the next item with it found", TypeFound, 1);
   bench::BudgetRow("type a letter no item starts with (all searched)", TypeMissed, 1);
   bench::Row("paint with a 16 MB line shown", LongPaint, "paint", Paint);
+  bench::Row("repaint a screenful of Arabic rows", ArabicRows.Paint, "the same in Latin", LatinRows.Paint);
+  bench::Row("repaint a screenful of Devanagari rows", DevanagariRows.Paint, "the same in Latin", LatinRows.Paint);
+  bench::Row("page down through Arabic rows and repaint", ArabicRows.Page, "the same in Latin", LatinRows.Page);
+  bench::Row("page down through Devanagari rows and repaint", DevanagariRows.Page, "the same in Latin", LatinRows.Page);
+  bench::Row("paint Latin rows with a 16 MB Arabic line", LongArabicPaint, "the Latin rows alone", LatinScreen);
   bench::Row(std::string("copy the 16 MB line through a memo") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
              "a copy of its bytes", PlainCopy);
   InstallBackend(nullptr);

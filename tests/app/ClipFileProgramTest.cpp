@@ -17,7 +17,7 @@
 #include "ProgramFixture.h"
 #include "app/ClipFile.h"
 #include "app/Session.h"
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Utf8Text.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "vcl/graphics/FontEngine.h"
 #include "vcl/graphics/Graphics.h"
+#include "vcl/text/Utf8Text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(Fonts, TextBytesDecodeAsUtf8ElseWindows1252) {
       {"\xE2\x82\xAC", U"\u20AC"},
       {"\xF0\x9F\x98\x80", U"\U0001F600"},
   };
-  for (const auto& C : Cases) EXPECT_EQ(DecodeText(C.Bytes), C.Chars) << C.Bytes;
+  for (const auto& C : Cases) EXPECT_EQ(utf8text::Decode(C.Bytes), C.Chars) << C.Bytes;
 }
 
 TEST_F(TextFixture, FontProperties) {

@@ -34,7 +34,7 @@ deb=$(ls "$work"/out/pellox_*.deb 2>/dev/null | head -n 1)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 # The libraries' packages come from dpkg-shlibdeps.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libfreetype libfontconfig libx11 libxext libc6 fonts-liberation2; do
+for lib in libfreetype libfontconfig libx11 libxext libharfbuzz libfribidi libicu libc6 fonts-liberation2 fonts-noto-core; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 # The windows speak X11 themselves: no game library is pulled in.

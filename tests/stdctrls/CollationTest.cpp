@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "vcl/controls/Collation.h"
 #include "vcl/controls/ListItems.h"
+#include "vcl/text/Collation.h"
 
 // glibc keeps a few bytes of the LOCPATH search list for each locale it
 // loads through it, which LeakSanitizer reports; they are not ours.

@@ -5,7 +5,7 @@
 
 #include "vcl/controls/ListItems.h"
 #include "vcl/controls/Strings.h"
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Utf8Text.h"
 
 namespace {
 

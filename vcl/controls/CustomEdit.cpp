@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vcl/backend/Backend.h"
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Utf8Text.h"
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/graphics/TextLayout.h"
+#include "vcl/text/Utf8Text.h"
 
 TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) { SetBounds(0, 0, 121, 21); }
 
@@ -83,26 +84,9 @@ TRect TEdit::TextRect() const {
   return R;
 }
 
-int TEdit::XOf(std::size_t Pos) {
-  TCanvas* C = FMeasure.Canvas();
-  C->SetFont(Font());
-  return C->TextWidth(Text().substr(0, std::min(Pos, Text().size())));
-}
+int TEdit::XOf(std::size_t Pos) { return TTextLine(*Font(), Text()).CaretX(Pos); }
 
-std::size_t TEdit::PosAt(int X) {
-  const int Target = X - TextRect().Left + FScrollX;
-  const std::string& T = Text();
-  std::size_t Best = 0;
-  int Prev = 0;
-  for (std::size_t Next = utf8text::NextChar(T, 0); !T.empty(); Next = utf8text::NextChar(T, Next)) {
-    const int W = XOf(Next);
-    if (Target < (Prev + W) / 2) break;
-    Best = Next;
-    Prev = W;
-    if (Next >= T.size()) break;
-  }
-  return Best;
-}
+std::size_t TEdit::PosAt(int X) { return TTextLine(*Font(), Text()).PosAt(X - TextRect().Left + FScrollX); }
 
 void TEdit::MakeCaretVisible() {
   const int Width = TextRect().Width();
@@ -130,19 +114,27 @@ void TEdit::PaintWindow(TCanvas* Canvas) {
   Canvas->Font()->SetColor(TextColor);
   Canvas->TextRect(Line, X0, TR.Top, Text());
   if (!Focused()) return;
+  const TTextLine Laid(*Font(), Text());
   if (FBuffer.SelLength() > 0) {
+    // The selection shows where its characters are drawn: in text of mixed
+    // directions that may be several pieces. Text drawn by its characters'
+    // own glyphs is drawn again from the selection's start, shaped text
+    // again whole, cut to each piece, so that no glyph changes its form.
     const std::size_t A = FBuffer.SelStart(), B = A + FBuffer.SelLength();
-    const int XA = X0 + XOf(A), XB = X0 + XOf(B);
-    const TRect Sel = IntersectRect(Rect(XA, TR.Top, XB, TR.Top + H), Line);
-    if (!Sel.IsEmpty()) {
+    for (const auto& [Left, Right] : Laid.Spans(A, B)) {
+      const TRect Sel = IntersectRect(Rect(X0 + Left, TR.Top, X0 + Right, TR.Top + H), Line);
+      if (Sel.IsEmpty()) continue;
       Canvas->Brush()->SetColor(ColorToRGB(clHighlight));
       Canvas->FillRect(Sel);
       Canvas->Brush()->SetStyle(bsClear);
       Canvas->Font()->SetColor(ColorToRGB(clHighlightText));
-      Canvas->TextRect(Sel, XA, TR.Top, Text().substr(A, B - A));
+      if (Laid.Plain())
+        Canvas->TextRect(Sel, X0 + Left, TR.Top, Text().substr(A, B - A));
+      else
+        Canvas->TextRect(Sel, X0, TR.Top, Text());
     }
   }
-  const int XC = X0 + XOf(FBuffer.Caret());
+  const int XC = X0 + Laid.CaretX(FBuffer.Caret());
   Canvas->Brush()->SetColor(TextColor);
   Canvas->FillRect(IntersectRect(Rect(XC, TR.Top, XC + 1, TR.Top + H), Inner));
 }

@@ -1,6 +1,7 @@
 #include "vcl/controls/EditBuffer.h"
 
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Clusters.h"
+#include "vcl/text/Utf8Text.h"
 
 void TEditBuffer::SetText(TSharedText Value) {
   FText = Value ? std::move(Value) : EmptySharedText();
@@ -43,14 +44,14 @@ void TEditBuffer::Left(bool Extend) {
   if (!Extend && SelLength() > 0)
     MoveTo(SelStart(), false);
   else
-    MoveTo(utf8text::PrevChar(*FText, FCaret), Extend);
+    MoveTo(text::PrevCluster(*FText, FCaret), Extend);
 }
 
 void TEditBuffer::Right(bool Extend) {
   if (!Extend && SelLength() > 0)
     MoveTo(SelStart() + SelLength(), false);
   else
-    MoveTo(utf8text::NextChar(*FText, FCaret), Extend);
+    MoveTo(text::NextCluster(*FText, FCaret), Extend);
 }
 
 void TEditBuffer::Insert(const std::string& S) {
@@ -65,7 +66,7 @@ void TEditBuffer::Insert(const std::string& S) {
 void TEditBuffer::Backspace() {
   if (SelLength() == 0) {
     if (FCaret == 0) return;
-    FAnchor = utf8text::PrevChar(*FText, FCaret);
+    FAnchor = text::PrevCluster(*FText, FCaret);
   }
   Insert(std::string());
 }
@@ -73,7 +74,7 @@ void TEditBuffer::Backspace() {
 void TEditBuffer::DeleteForward() {
   if (SelLength() == 0) {
     if (FCaret >= FText->size()) return;
-    FAnchor = utf8text::NextChar(*FText, FCaret);
+    FAnchor = text::NextCluster(*FText, FCaret);
   }
   Insert(std::string());
 }

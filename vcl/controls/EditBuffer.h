@@ -31,13 +31,13 @@ public:
   void Select(std::size_t Start, std::size_t Length);
   void SelectAll();
 
-  // Caret moves by one character.
+  // Caret moves by one grapheme cluster (Clusters.h), in logical order.
   void Left(bool Extend);
   void Right(bool Extend);
 
   // Replaces the selection by S and puts the caret after it.
   void Insert(const std::string& S);
-  // Deletes the selection, or else the character before / after the caret.
+  // Deletes the selection, or else the cluster before / after the caret.
   void Backspace();
   void DeleteForward();
 

@@ -1,11 +1,12 @@
 #include "vcl/controls/ListBox.h"
 
 #include <algorithm>
-#include <locale>
 #include <stdexcept>
 
 #include "vcl/backend/Backend.h"
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/CaseFold.h"
+#include "vcl/text/Clusters.h"
+#include "vcl/text/Utf8Text.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ const TIdentMap& ListBorderIdents() { return BorderStyleIdents(); }
 
 // The part of a row's text that can show when it starts at most Limit
 // pixels left of the row's right edge. A long line is measured a piece at a
-// time (widths add up: text is not kerned) and whatever starts beyond the
-// limit is left out, so a line of any length costs a paint no more than a
-// screenful of text.
+// time (pieces end between clusters; their widths add up, as text is not
+// kerned, or nearly, where it is shaped) and whatever starts beyond the
+// limit is left out, so a line of any length is shaped and painted no more
+// than a screenful of text.
 std::string VisiblePart(TCanvas* Canvas, std::string_view Text, int Limit) {
   constexpr std::size_t Piece = 256;
   if (Text.size() <= Piece) return std::string(Text);
@@ -40,50 +42,12 @@ std::string VisiblePart(TCanvas* Canvas, std::string_view Text, int Limit) {
   for (int Width = 0; End < Text.size() && Width <= Limit;) {
     std::size_t Next = End;
     while (Next < Text.size() && Next - End < Piece) Next = utf8text::NextChar(Text, Next);
+    if (Next < Text.size()) Next = std::max(Next, text::NextCluster(Text, text::PrevCluster(Text, Next)));
     Width += Canvas->TextWidth(std::string(Text.substr(End, Next - End)));
     End = Next;
   }
   return std::string(Text.substr(0, End));
 }
-
-// Letters folded to lower case for the type-ahead search, every alphabet's
-// (through the C library's UTF-8 locale, whatever the program's own locale).
-class TCaseFold {
-public:
-  TCaseFold() {
-    try {
-      FLocale = std::locale("C.UTF-8");
-    } catch (const std::runtime_error&) {
-      // Without it only ASCII letters fold.
-    }
-    FType = &std::use_facet<std::ctype<wchar_t>>(FLocale);
-  }
-  char32_t operator()(char32_t C) const {
-    if (C < 0x80) return C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C;
-    return static_cast<char32_t>(FType->tolower(static_cast<wchar_t>(C)));
-  }
-  std::u32string operator()(std::string_view Text) const {
-    std::u32string Folded;
-    for (std::size_t Pos = 0, Length = 0; Pos < Text.size(); Pos += Length)
-      Folded += (*this)(utf8text::DecodeAt(Text, Pos, Length));
-    return Folded;
-  }
-  // Whether Text, folded, starts with Prefix (folded already). Decodes no
-  // more of Text than the prefix needs, so a long line costs no more than a
-  // short one.
-  bool StartsWith(std::string_view Text, std::u32string_view Prefix) const {
-    std::size_t Pos = 0, Length = 0;
-    for (const char32_t Want : Prefix) {
-      if (Pos >= Text.size() || (*this)(utf8text::DecodeAt(Text, Pos, Length)) != Want) return false;
-      Pos += Length;
-    }
-    return true;
-  }
-
-private:
-  std::locale FLocale = std::locale::classic();
-  const std::ctype<wchar_t>* FType = nullptr;
-};
 
 // A pause this long (milliseconds) between two typed characters starts a new
 // search.
@@ -610,9 +574,7 @@ void TListBox::TypeAhead(const std::string& Typed) {
   const std::uint64_t Now = Backend() ? Backend()->Now() : 0;
   if (Now - FSearchTime >= SearchPause) FSearch.clear();
   FSearchTime = Now;
-  // Made once, not at every key: opening a named locale reads its files.
-  static const TCaseFold Fold;
-  FSearch += Fold(Typed);
+  FSearch += text::FoldCase(Typed);
   if (N == 0 || FSearch.empty()) return;
   // One letter, typed once or again and again, goes to the next item that
   // starts with it; more letters look for the prefix from the current item
@@ -621,7 +583,8 @@ void TListBox::TypeAhead(const std::string& Typed) {
   const std::u32string Prefix = OneLetter ? FSearch.substr(0, 1) : FSearch;
   const int Current = ItemIndex();
   const int Start = OneLetter ? Current + 1 : Current;
-  const int Found = FItems.FindFrom(Start % N, [&](std::string_view Item) { return Fold.StartsWith(Item, Prefix); });
+  const int Found =
+      FItems.FindFrom(Start % N, [&](std::string_view Item) { return text::StartsWithFolded(Item, Prefix); });
   if (Found >= 0) MoveCaret(Found, {});
 }
 

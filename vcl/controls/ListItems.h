@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vcl/controls/Collation.h"
 #include "vcl/core/SharedText.h"
+#include "vcl/text/Collation.h"
 
 class TListItemStore {
 public:

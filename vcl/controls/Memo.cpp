@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Utf8Text.h"
 
 const TIdentMap& ScrollStyleIdents() {
   static const TIdentMap Map{

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb.h>
 
 #include <algorithm>
 #include <cstring>
@@ -185,13 +186,15 @@ int RoundScale(long Units, int PixelSize, int UnitsPerEm) {
 
 struct TFontFaceData {
   FT_Face Face = nullptr;
+  hb_font_t* Shaping = nullptr;  // made when first shaped with
   ~TFontFaceData() {
+    if (Shaping != nullptr) hb_font_destroy(Shaping);
     if (Face != nullptr) FT_Done_Face(Face);
   }
 };
 
 TFontFace::TFontFace(const std::string& File, int Index, int PixelSize, bool Embolden, bool Oblique)
-    : FFile(File), FPixelSize(PixelSize), FEmbolden(Embolden), FOblique(Oblique),
+    : FFile(File), FIndex(Index), FPixelSize(PixelSize), FEmbolden(Embolden), FOblique(Oblique),
       FData(std::make_unique<TFontFaceData>()) {
   FT_Library Lib = TFontEngine::Instance().Library();
   if (FT_New_Face(Lib, File.c_str(), Index, &FData->Face) != 0) {
@@ -229,9 +232,12 @@ TFontFace::~TFontFace() = default;
 bool TFontFace::Valid() const { return FData && FData->Face != nullptr; }
 
 bool TFontFace::Render(TFontFaceData& Data, char32_t C, TGlyphImage& Out) const {
+  const FT_UInt Index = FT_Get_Char_Index(Data.Face, C);
+  return Index != 0 && RenderIndex(Data, Index, Out);
+}
+
+bool TFontFace::RenderIndex(TFontFaceData& Data, std::uint32_t Index, TGlyphImage& Out) const {
   FT_Face F = Data.Face;
-  const FT_UInt Index = FT_Get_Char_Index(F, C);
-  if (Index == 0) return false;
   if (FT_Load_Glyph(F, Index, FT_LOAD_DEFAULT) != 0) return false;
   FT_GlyphSlot Slot = F->glyph;
   if (FEmbolden) FT_GlyphSlot_Embolden(Slot);
@@ -284,6 +290,56 @@ const TGlyphImage& TFontFace::Glyph(char32_t C) {
   return FGlyphs.emplace(C, std::move(G)).first->second;
 }
 
+bool TFontFace::Has(char32_t C) const { return Valid() && FT_Get_Char_Index(FData->Face, C) != 0; }
+
+TFontFace& TFontFace::FaceWith(char32_t C) {
+  if (C < 0x20) return *this;
+  const auto It = FFaceWith.find(C);
+  if (It != FFaceWith.end()) return *It->second;
+  TFontFace* Face = this;
+  if (!Has(C)) {
+    TFontFace* Fallback = TFontEngine::Instance().FallbackFace(C, FPixelSize);
+    if (Fallback != nullptr && Fallback->Has(C)) Face = Fallback;
+  }
+  FFaceWith.emplace(C, Face);
+  return *Face;
+}
+
+const TGlyphImage& TFontFace::GlyphById(std::uint32_t Id) {
+  auto It = FGlyphsById.find(Id);
+  if (It != FGlyphsById.end()) return It->second;
+  TGlyphImage G;
+  if (Valid() && !RenderIndex(*FData, Id, G)) G = TGlyphImage{};
+  return FGlyphsById.emplace(Id, std::move(G)).first->second;
+}
+
+hb_font_t* TFontFace::ShapingFont() {
+  if (FData->Shaping == nullptr) {
+    // HarfBuzz reads the face's own tables (its cmap, advances and layout
+    // tables) at the face's size in 1/64 pixel; the glyphs it picks are
+    // drawn by FreeType, hinted, as all others are.
+    hb_blob_t* Blob = hb_blob_create_from_file(FFile.c_str());
+    hb_face_t* Face = hb_face_create(Blob, static_cast<unsigned>(FIndex));
+    hb_blob_destroy(Blob);
+    FData->Shaping = hb_font_create(Face);
+    hb_face_destroy(Face);
+    hb_font_set_scale(FData->Shaping, FPixelSize * 64, FPixelSize * 64);
+  }
+  return FData->Shaping;
+}
+
+const TShapedGlyphs* TFontFace::FindShaped(const std::u32string& Text) const {
+  const auto It = FShaped.find(Text);
+  return It == FShaped.end() ? nullptr : &It->second;
+}
+
+const TShapedGlyphs& TFontFace::KeepShaped(std::u32string Text, TShapedGlyphs Glyphs) {
+  // Enough for a few screens of rows.
+  constexpr std::size_t MaxLines = 1024;
+  if (FShaped.size() >= MaxLines) FShaped.clear();
+  return FShaped.insert_or_assign(std::move(Text), std::move(Glyphs)).first->second;
+}
+
 TFontFace& FontFace(const TFont& Font) { return TFontEngine::Instance().FaceFor(Font); }
 
 struct TFontEngineStart::TImpl {
@@ -305,47 +361,4 @@ TFontEngineStart::~TFontEngineStart() { FImpl->Thread.join(); }
 
 std::string MatchFontFile(const std::string& Family, bool Bold, bool Italic) {
   return TFontEngine::Instance().Match(Family, Bold, Italic).File;
-}
-
-std::u32string DecodeText(const std::string& Bytes) {
-  // Windows-1252 in 0x80..0x9F; the five unassigned bytes keep their value.
-  static constexpr char16_t Cp1252[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-  };
-  std::u32string Out;
-  Out.reserve(Bytes.size());
-  const std::size_t N = Bytes.size();
-  for (std::size_t I = 0; I < N;) {
-    const auto B = static_cast<unsigned char>(Bytes[I]);
-    if (B < 0x80) {
-      Out += static_cast<char32_t>(B);
-      ++I;
-      continue;
-    }
-    std::size_t Len = 0;
-    char32_t Cp = 0, Min = 0;
-    if (B >= 0xC2 && B <= 0xDF)
-      Len = 2, Cp = B & 0x1F, Min = 0x80;
-    else if (B >= 0xE0 && B <= 0xEF)
-      Len = 3, Cp = B & 0x0F, Min = 0x800;
-    else if (B >= 0xF0 && B <= 0xF4)
-      Len = 4, Cp = B & 0x07, Min = 0x10000;
-    bool Valid = Len != 0 && I + Len <= N;
-    for (std::size_t K = 1; Valid && K < Len; ++K) {
-      const auto C = static_cast<unsigned char>(Bytes[I + K]);
-      if ((C & 0xC0) != 0x80) Valid = false;
-      Cp = (Cp << 6) | (C & 0x3F);
-    }
-    Valid = Valid && Cp >= Min && Cp <= 0x10FFFF && !(Cp >= 0xD800 && Cp <= 0xDFFF);
-    if (Valid) {
-      Out += Cp;
-      I += Len;
-    } else {
-      Out += B < 0xA0 ? static_cast<char32_t>(Cp1252[B - 0x80]) : static_cast<char32_t>(B);
-      ++I;
-    }
-  }
-  return Out;
 }

@@ -1,5 +1,6 @@
 // Internal to the graphics layer: the font engine behind TFont (FreeType for
-// glyphs, fontconfig for finding faces) and the decoding of text bytes.
+// glyphs, fontconfig for finding faces, a HarfBuzz font of each face for
+// shaping).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "vcl/graphics/Graphics.h"
+#include "vcl/text/Shaping.h"
 
 // One rendered glyph: 8-bit coverage, placed relative to the pen position on
 // the baseline (Left to the right, Top upward to the first row).
@@ -22,6 +24,20 @@ struct TGlyphImage {
 };
 
 struct TFontFaceData;
+struct hb_font_t;
+
+// A glyph of a shaped line, placed from the line's start: the pen advances
+// by Pen before it and by Advance after it is drawn at (Pen + X, Y) from the
+// baseline (Y down). Char is the first character of its cluster.
+struct TShapedGlyphImage {
+  const TGlyphImage* Glyph = nullptr;
+  int X = 0;
+  int Y = 0;
+  int Advance = 0;
+  std::size_t Char = 0;
+  bool RightToLeft = false;
+};
+using TShapedGlyphs = std::vector<TShapedGlyphImage>;
 
 // A face at one pixel size, with its rendered glyphs cached.
 class TFontFace {
@@ -49,10 +65,32 @@ public:
   // face when one has them. Control characters are empty and take no room.
   const TGlyphImage& Glyph(char32_t C);
 
+  // Whether the face itself has a glyph for C.
+  bool Has(char32_t C) const;
+  // The face that draws C: this one when it has it, else a fallback face
+  // that has it, else this one (with its missing-glyph box).
+  TFontFace& FaceWith(char32_t C);
+  // A glyph by its index in this face (as shaping picks it).
+  const TGlyphImage& GlyphById(std::uint32_t Id);
+  // The face's HarfBuzz font, at the face's size.
+  hb_font_t* ShapingFont();
+  // Lines of text already shaped in this face (their glyphs may come from
+  // fallback faces), so that painting the same text again does not shape
+  // it again. Find returns null for a line not kept; Keep keeps one of at
+  // most MaxShapedLength characters, forgetting all kept lines when there
+  // are too many.
+  static constexpr std::size_t MaxShapedLength = 1024;
+  const TShapedGlyphs* FindShaped(const std::u32string& Text) const;
+  const TShapedGlyphs& KeepShaped(std::u32string Text, TShapedGlyphs Glyphs);
+  // Words shaped for lines in this face.
+  text::TWordCache& Words() { return FWords; }
+
 private:
   bool Render(TFontFaceData& Face, char32_t C, TGlyphImage& Out) const;
+  bool RenderIndex(TFontFaceData& Face, std::uint32_t Index, TGlyphImage& Out) const;
 
   std::string FFile;
+  int FIndex;
   int FPixelSize;
   bool FEmbolden;
   bool FOblique;
@@ -64,6 +102,10 @@ private:
   int FStrikeOutPosition = 0;
   int FAverageCharWidth = 0;
   std::unordered_map<char32_t, TGlyphImage> FGlyphs;
+  std::unordered_map<std::uint32_t, TGlyphImage> FGlyphsById;
+  std::unordered_map<std::u32string, TShapedGlyphs> FShaped;
+  std::unordered_map<char32_t, TFontFace*> FFaceWith;
+  text::TWordCache FWords;
 };
 
 // The face that renders a font description (family, height, bold, italic).
@@ -72,7 +114,3 @@ TFontFace& FontFace(const TFont& Font);
 // The font file that fontconfig (with our aliases for the classic UI font
 // names) picks for a family and style.
 std::string MatchFontFile(const std::string& Family, bool Bold, bool Italic);
-
-// Text bytes as characters: UTF-8 where the bytes are valid UTF-8, each other
-// byte taken as Windows-1252.
-std::u32string DecodeText(const std::string& Bytes);

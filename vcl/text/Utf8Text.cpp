@@ -1,9 +1,9 @@
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Utf8Text.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "vcl/controls/Collation.h"
+#include "vcl/text/Collation.h"
 
 namespace utf8text {
 
@@ -44,6 +44,21 @@ char32_t DecodeAt(std::string_view Text, std::size_t Pos, std::size_t& Length) {
   if (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) return FromCp1252(B);
   Length = N;
   return C;
+}
+
+std::u32string Decode(std::string_view Text, std::vector<std::size_t>* Starts) {
+  std::u32string Out;
+  Out.reserve(Text.size());
+  if (Starts != nullptr) {
+    Starts->clear();
+    Starts->reserve(Text.size() + 1);
+  }
+  for (std::size_t Pos = 0, Length = 0; Pos < Text.size(); Pos += Length) {
+    if (Starts != nullptr) Starts->push_back(Pos);
+    Out += DecodeAt(Text, Pos, Length);
+  }
+  if (Starts != nullptr) Starts->push_back(Text.size());
+  return Out;
 }
 
 std::size_t NextChar(std::string_view Text, std::size_t Pos) {

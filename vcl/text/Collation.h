@@ -7,9 +7,9 @@
 // then the case-folded characters themselves, which orders texts that the
 // locale takes as equal (punctuation, spacing) the same way every time.
 // Letter case never counts: every character is folded to lower case first,
-// for every script, not only ASCII. In the C and POSIX locales the folded
-// characters alone decide, in code-point order (plain byte order of the
-// folded UTF-8).
+// for every script, not only ASCII (text::FoldCase, see CaseFold.h). In the
+// C and POSIX locales the folded characters alone decide, in code-point
+// order (plain byte order of the folded UTF-8).
 //
 // The weights of each character are taken from the locale once, the first
 // time the character is met, so comparing costs a table look-up per
@@ -100,7 +100,7 @@ private:
   using TLocale = std::unique_ptr<std::remove_pointer_t<locale_t>, TFreeLocale>;
 
   TLocale FLocale;                      // none: code-point order
-  TLocale FFold;                        // the case mapping used for folding
+  TLocale FFold;                        // the character classes (which are letters)
   std::vector<std::uint32_t> FPool{0};  // index 0 stands for the end
   std::vector<TEntry> FLow;             // characters below 0x800
   std::unordered_map<char32_t, TEntry> FHigh;

@@ -1,4 +1,4 @@
-#include "vcl/controls/Collation.h"
+#include "vcl/text/Collation.h"
 
 #include <wchar.h>
 #include <wctype.h>
@@ -9,7 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/CaseFold.h"
+#include "vcl/text/Utf8Text.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ bool CodePointLocale(const char* Name) {
 TCollator::TCollator() : FLow(0x800) {
   const char* Name = std::setlocale(LC_COLLATE, nullptr);
   if (!CodePointLocale(Name)) FLocale.reset(newlocale(LC_COLLATE_MASK, Name, nullptr));
-  // Folding follows Unicode's case mapping whatever the user's character
-  // set, so that every letter folds, not only those of the locale's own.
+  // Letters are told by Unicode's classes whatever the user's character
+  // set (folding is text::FoldCase's).
   for (const char* Ctype : {"C.UTF-8", ""})
     if (!FFold) FFold.reset(newlocale(LC_CTYPE_MASK, Ctype, nullptr));
   if (!FFold) FFold.reset(duplocale(LC_GLOBAL_LOCALE));
@@ -86,11 +87,7 @@ TCollator::TCollator() : FLow(0x800) {
   }
 }
 
-char32_t TCollator::Fold(char32_t C) const {
-  if (C < 0x80) return C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C;
-  const wint_t L = FFold ? towlower_l(static_cast<wint_t>(C), FFold.get()) : towlower(static_cast<wint_t>(C));
-  return static_cast<char32_t>(L);
-}
+char32_t TCollator::Fold(char32_t C) const { return text::FoldCase(C); }
 
 TCollator::TElement TCollator::Weigh(const std::u32string& Folded) {
   std::vector<std::uint32_t> Primary, Secondary;

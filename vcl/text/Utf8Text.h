@@ -6,11 +6,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace utf8text {
 
 // The code point at byte Pos and the number of bytes it spans (at least 1).
 char32_t DecodeAt(std::string_view Text, std::size_t Pos, std::size_t& Length);
+
+// Every character of the text, and the byte position each starts at (when
+// Starts is given; one more entry, the text's size, ends it).
+std::u32string Decode(std::string_view Text, std::vector<std::size_t>* Starts = nullptr);
 
 // Byte position of the character after / before the one at Pos.
 std::size_t NextChar(std::string_view Text, std::size_t Pos);
