@@ -1,16 +1,32 @@
 #!/bin/sh
-# Installs the Debian packages Pellox needs to build, run and test.
+# Installs the Debian packages Pellox needs: to build and run it by default,
+# and with --test also what its tests, benchmarks, fuzzers, the second
+# compiler and the package check need.
 # Idempotent and non-interactive; run as root or with sudo available.
 set -eu
+# Building and running.
 PACKAGES="
   cmake g++ make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libx11-dev libxtst-dev
   fonts-liberation2 fonts-dejavu-core
+"
+# Testing: GoogleTest, the test locales, a virtual X server with the tools
+# that drive it and two window managers, clang and the formatter, and the
+# package tools.
+TEST_PACKAGES="
   libgtest-dev locales
   xvfb xauth xdotool xclip x11-utils openbox fluxbox
   clang clang-format-14 libclang-rt-14-dev llvm-14
   dpkg-dev file lintian strace python3
 "
+case "${1:-}" in
+  --test) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
+  "") ;;
+  *)
+    echo "usage: scripts/setup.sh [--test]" >&2
+    exit 2
+    ;;
+esac
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

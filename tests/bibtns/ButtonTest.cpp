@@ -137,6 +137,35 @@ TEST_F(BevelButton, AcceleratorPressesReleasesAndClicks) {
   EXPECT_TRUE(Log.empty());
 }
 
+TEST_F(BevelButton, AcceleratorStopsWhenTheButtonGoesOnTheWay) {
+  // A handler of the press or the release (or input processed between the
+  // steps) frees the button, hides or disables it: the steps after it do
+  // not run, and the key stays taken. Under AddressSanitizer a step run on
+  // the freed button fails the test.
+  enum TWhat { Free, Hide, Disable };
+  for (const bool OnPress : {true, false})
+    for (const TWhat What : {Free, Hide, Disable}) {
+      SCOPED_TRACE(std::string(OnPress ? "press" : "release") + " " + std::to_string(What));
+      auto* B = NewButton<TBI_GradientButton>(Window);
+      B->SetCaption("&Add");
+      std::vector<std::string> Log;
+      const TMouseEvent Act([&](TObject*, TMouseButton, TShiftState, int, int) {
+        Log.push_back("handler");
+        if (What == Free)
+          delete B;
+        else if (What == Hide)
+          B->SetVisible(false);
+        else
+          B->SetEnabled(false);
+      });
+      (OnPress ? B->OnMouseDown : B->OnMouseUp) = Act;
+      B->OnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+      EXPECT_EQ(Window.Perform(CM_DIALOGCHAR, 'a', 0), 1);
+      EXPECT_EQ(Log, std::vector<std::string>{"handler"});
+      if (What != Free) delete B;
+    }
+}
+
 TEST_F(BevelButton, DisabledButtonStillGetsTheMouseButShowsNoPress) {
   auto* B = NewButton<TBI_GradientButton>(Window);
   B->SetEnabled(false);

@@ -20,6 +20,7 @@
 #include "vcl/backend/X11BusyPointer.h"
 #include "vcl/backend/X11Clipboard.h"
 #include "vcl/backend/X11Errors.h"
+#include "vcl/backend/X11HotKeyThread.h"
 
 int SdlDisplayFd(SDL_Window* Window);                                                    // SdlDisplay.cpp
 bool SdlQueryPointer(SDL_Window* Window, int& X, int& Y);                                // SdlDisplay.cpp
@@ -165,6 +166,7 @@ TSdlBackend::TSdlBackend(int Scale) {
 }
 
 TSdlBackend::~TSdlBackend() {
+  FHotKey.reset();  // its thread wakes this backend's wait
   FSound.reset();
   if (!DisplayLost())
     for (auto& [Id, W] : FWindows) SDL_DestroyWindow(W);
@@ -414,6 +416,15 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
       Quit.Time = SDL_GetTicks64();
       return Quit;
     }
+    if (FHotKeyPressed.exchange(false)) {
+      // The press is the user's latest action: it lets the window take the
+      // focus from the program that had it.
+      if (const std::uint32_t Time = FHotKey->LastPressTime()) FUserTime = Time;
+      TBackendEvent Press;
+      Press.Kind = TBackendEventKind::HotKey;
+      Press.Time = SDL_GetTicks64();
+      return Press;
+    }
     if (FClipboard) FClipboard->Pump();
     SDL_Event E;
     while (SDL_PollEvent(&E))
@@ -602,6 +613,44 @@ TRect TSdlBackend::WorkArea() {
   if (FWindows.empty() || DisplayLost()) return Screen;
   return FScale.FromDevice(WmWorkArea(FWindows.begin()->second, FScale.ToDevice(Screen)));
 }
+
+TRect TSdlBackend::WorkAreaAt(const TRect& Window) {
+  const int Count = DisplayLost() ? 0 : SDL_GetNumVideoDisplays();
+  if (Count <= 1) return WorkArea();
+  // The monitor that shows the most of Bounds, else the first.
+  const TRect B = FScale.ToDevice(Window);
+  int Best = 0;
+  long long BestShown = -1;
+  for (int I = 0; I < Count; ++I) {
+    SDL_Rect R{};
+    if (SDL_GetDisplayBounds(I, &R) != 0) continue;
+    const TRect Shown = IntersectRect(Rect(R.x, R.y, R.x + R.w, R.y + R.h), B);
+    const long long Area = Shown.IsEmpty() ? 0 : static_cast<long long>(Shown.Width()) * Shown.Height();
+    if (Area > BestShown) {
+      Best = I;
+      BestShown = Area;
+    }
+  }
+  SDL_Rect Usable{};
+  if (SDL_GetDisplayUsableBounds(Best, &Usable) != 0) return WorkArea();
+  return FScale.FromDevice(Bounds(Usable.x, Usable.y, Usable.w, Usable.h));
+}
+
+bool TSdlBackend::RegisterHotKey(const std::string& Key, std::string& Error) {
+  if (DisplayLost()) {
+    Error = "the display is gone";
+    return false;
+  }
+  auto HotKey = std::make_unique<TX11HotKeyThread>([this] {
+    FHotKeyPressed = true;
+    Wake();
+  });
+  if (!HotKey->Start(Key, Error)) return false;
+  FHotKey = std::move(HotKey);
+  return true;
+}
+
+bool TSdlBackend::PasteInto(const std::string& Keys) { return FHotKey && !DisplayLost() && FHotKey->PasteInto(Keys); }
 
 void TSdlBackend::SetClipboardText(const std::string& Text) {
   if (FClipboard && FClipboard->Valid())

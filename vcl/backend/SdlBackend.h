@@ -2,6 +2,7 @@
 // input, timers' clock and audio, and our own X11 clipboard.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@ class TX11Clipboard;
 class TX11ErrorRoute;
 class TSound;
 class TX11BusyPointer;
+class TX11HotKeyThread;
 
 class TSdlBackend : public TBackend {
 public:
@@ -42,6 +44,11 @@ public:
   TRect ScreenRect() override;
   int Scale() const override { return FScale.Factor(); }
   TRect WorkArea() override;
+  TRect WorkAreaAt(const TRect& Bounds) override;
+  // The key is grabbed and waited for by a thread with a connection of its
+  // own (SDL reads the program's connection and knows no such keys).
+  bool RegisterHotKey(const std::string& Key, std::string& Error) override;
+  bool PasteInto(const std::string& Keys) override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void BeginBusy(int DelayMs) override;
   void EndBusy() override;
@@ -109,4 +116,6 @@ private:
   int FDisplayFd = -1;
   int FScreenBits = 0;
   int FWakeFd = -1;  // an eventfd in the wait's poll set, written by Wake
+  std::unique_ptr<TX11HotKeyThread> FHotKey;
+  std::atomic<bool> FHotKeyPressed{false};  // set by the hotkey's thread
 };

@@ -1,7 +1,5 @@
 #include "vcl/controls/Utf8Text.h"
 
-#include "vcl/controls/Collation.h"
-
 namespace utf8text {
 
 namespace {
@@ -103,7 +101,5 @@ std::string ToValidUtf8(std::string_view Text) {
   Out.append(Text.substr(Run));
   return Out;
 }
-
-std::string CollationKey(std::string_view Text) { return TCollator().Key(Text); }
 
 }  // namespace utf8text

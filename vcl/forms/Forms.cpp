@@ -163,11 +163,12 @@ void TCustomForm::SetVisible(bool Value) {
   if (Value) {
     FOwnerForm = ChooseOwnerForm();
     CreateWindowNow();
-    // The place the form is given, kept where it can be seen; its OnShow
-    // handler has the last word.
+    // The place the form is given, kept where it can be seen, also after
+    // its OnShow handler has placed it.
     PlaceForShow();
     KeepInWorkArea();
     DoShow();
+    KeepInWorkArea();
     FVisible = true;
     // The whole frame is painted, then presented once the window is on the
     // screen.
@@ -232,10 +233,13 @@ void TCustomForm::PlaceForShow() {
 
 void TCustomForm::KeepInWorkArea() {
   // Hints and popup menus place themselves; a window of the program opens
-  // where it can be seen whole, off the desktop's panels. Its left and top
-  // edges win when it is larger than the area.
+  // where it can be seen whole, off the desktop's panels, on the monitor of
+  // the program's main window. Its left and top edges win when it is larger
+  // than the area.
   if (FWindowKind != wkNormal || !Backend()) return;
-  const TRect Area = Backend()->WorkArea();
+  const TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  const bool OnMain = Main && Main != this && Main->FVisible;
+  const TRect Area = Backend()->WorkAreaAt(OnMain ? Main->BoundsRect() : BoundsRect());
   if (Area.IsEmpty()) return;
   const int L = std::max(std::min(FLeft, Area.Right - FWidth), Area.Left);
   const int T = std::max(std::min(FTop, Area.Bottom - FHeight), Area.Top);

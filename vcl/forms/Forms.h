@@ -271,6 +271,9 @@ public:
   // Raised each time the message loop has handled every waiting event,
   // painted and presented every form, and is about to wait for the next one.
   TNotifyEvent OnIdle;
+  // Raised when the key registered with the backend's RegisterHotKey is
+  // pressed, in whichever program.
+  TNotifyEvent OnHotKey;
 
   // The forms, in creation order (created by CreateForm or by code).
   const std::vector<TCustomForm*>& Forms() const { return FForms; }
