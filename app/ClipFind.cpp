@@ -209,6 +209,8 @@ void TFindLine::Update() {
     FList->Items()->Exchange(FClips);
     FClips.Clear();
     FShown.clear();
+    // The list may change now: the folded clips would no longer match it.
+    FMatcher.reset();
     FFiltered = false;
     if (Focused >= 0) FList->SetItemIndex(Focused);
     return;
@@ -217,7 +219,7 @@ void TFindLine::Update() {
     // The list's items become the store, at the cost of a swap.
     FList->Items()->Exchange(FClips);
     FFiltered = true;
-    if (!FMatcher) FMatcher = std::make_unique<TClipMatcher>(FClips);
+    FMatcher = std::make_unique<TClipMatcher>(FClips);
   }
   Show(FMatcher->Find(Text));
 }

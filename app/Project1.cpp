@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
   }
   Settings.Override(Given);
+  // FIXME: Settings.Sync (every change saved at once) is read but not acted
+  // on yet: the clips are saved at the end, as without it.
   try {
     TForm1::ClipPlace = ChooseClipPlace(Settings.Clips, Environment, ClipFile::ProgramDirectory());
   } catch (const std::exception& E) {

@@ -168,7 +168,7 @@ TEST_F(HotKeyAndWindowsTest, APasteOfSeveralLinesAsksWhetherToAddEachLine) {
   Steps.push_back([&] {
     EXPECT_EQ(Messages, TClips{Question});
     EXPECT_EQ(AddItemWindowEdit()->Text(), "one");
-    H->KeyStroke(VK_RETURN);
+    Click(AddItemWindowAddButton());
   });
   Steps.push_back([&] {
     EXPECT_EQ(Clips(), (TClips{"kept", "one"}));

@@ -93,7 +93,9 @@ TEST(SettingsTest, AnyBytesAreReadWithoutHarm) {
       EXPECT_GE(*S.Scale, 1);
       EXPECT_LE(*S.Scale, 8);
     }
-    if (S.Clips) EXPECT_EQ(S.Clips->front(), '/');
+    if (S.Clips) {
+      EXPECT_EQ(S.Clips->front(), '/');
+    }
   }
 }
 

@@ -490,6 +490,7 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
       SetActive(false);
       break;
     case TBackendEventKind::Quit:
+    case TBackendEventKind::HotKey:  // the application's
       break;
   }
 }
