@@ -43,7 +43,11 @@ void TForm2::Loaded() {
 // main window has been dragged.
 void TForm2::FormCreate(TObject*) { SetBounds(Form1->Left(), Form1->Top(), Width(), Height()); }
 
-void TForm2::FormShow(TObject*) { SetBounds(Form1->Left(), Form1->Top(), Width(), Height()); }
+void TForm2::FormShow(TObject*) {
+  SetBounds(Form1->Left(), Form1->Top(), Width(), Height());
+  // Near the edge of the screen, pulled in so that it is seen whole.
+  KeepInWorkArea();
+}
 
 void TForm2::Color95Button1Click(TObject*) {
   Close();

@@ -1,9 +1,11 @@
 // Key combinations as a user writes them for the hotkey and the paste keys.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "vcl/backend/x11/X11HotKey.h"
+
+// After the test framework: X's headers define names such as None.
+#include <X11/X.h>
+#include <X11/keysym.h>
 
 namespace {
 

@@ -71,6 +71,7 @@ xdotool key Up Return
 eventually clipboard_is alpha || fail "Enter did not copy the first clip"
 sleep 0.5
 [ "$(typed)" = "Insert 1 " ] || fail "Enter pasted without the hotkey: $(typed)"
+xdotool windowfocus --sync "$recorder_window"
 xdotool key super+v
 eventually focused_is "$main" || fail "the hotkey did not work a second time"
 kill "$pid"

@@ -163,12 +163,11 @@ void TCustomForm::SetVisible(bool Value) {
   if (Value) {
     FOwnerForm = ChooseOwnerForm();
     CreateWindowNow();
-    // The place the form is given, kept where it can be seen, also after
-    // its OnShow handler has placed it.
+    // The place the form is given, kept where it can be seen; its OnShow
+    // handler has the last word.
     PlaceForShow();
     KeepInWorkArea();
     DoShow();
-    KeepInWorkArea();
     FVisible = true;
     // The whole frame is painted, then presented once the window is on the
     // screen.
