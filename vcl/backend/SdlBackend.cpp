@@ -417,9 +417,11 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
       return Quit;
     }
     if (FHotKeyPressed.exchange(false)) {
-      // The press is the user's latest action: it lets the window take the
-      // focus from the program that had it.
-      if (const std::uint32_t Time = FHotKey->LastPressTime()) FUserTime = Time;
+      // The press is the user's latest action, made to bring this program
+      // up: its activation asks for the focus now. (Its own time stamp is
+      // refused by the X server once another client has set the focus with
+      // a later one, as a paste back does.)
+      FUserTime = 0;
       TBackendEvent Press;
       Press.Kind = TBackendEventKind::HotKey;
       Press.Time = SDL_GetTicks64();

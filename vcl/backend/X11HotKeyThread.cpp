@@ -18,7 +18,6 @@ struct TX11HotKeyThread::TImpl {
   std::optional<TX11HotKey> HotKey;
   std::atomic<bool> Lost{false};
   std::atomic<unsigned long> Focus{0};  // the window that had the focus at the last press
-  std::atomic<std::uint32_t> Time{0};   // the server's time of the last press
   int WakeFd = -1;
   std::thread Thread;
 
@@ -42,7 +41,6 @@ struct TX11HotKeyThread::TImpl {
         XNextEvent(D, &E);
         if (HotKey->IsPress(&E)) {
           Focus = FocusedWindow(D);
-          Time = static_cast<std::uint32_t>(E.xkey.time);
           OnPress();
         }
       }
@@ -118,5 +116,3 @@ bool TX11HotKeyThread::PasteInto(const std::string& Keys) const {
   if (!Lost) XCloseDisplay(D);
   return Sent && !Lost;
 }
-
-std::uint32_t TX11HotKeyThread::LastPressTime() const { return FImpl->Time; }

@@ -26,9 +26,6 @@ public:
   // Gives the focus back to the window that had it at the last press and
   // presses Keys there.
   bool PasteInto(const std::string& Keys) const;
-  // The X server's time of the last press: the user's last action, which
-  // lets the program take the focus.
-  std::uint32_t LastPressTime() const;
 
 private:
   struct TImpl;
