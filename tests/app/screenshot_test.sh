@@ -73,3 +73,9 @@ for target in "$work/clips.before" "$work/clips.before/sub"; do
   grep -q "pellox: cannot write screenshots" "$work/err" || fail "no clear message for $target: $(cat "$work/err")"
 done
 echo "ok: a missing directory is made; a file, or a path under one, is refused with a message"
+
+# --help names the configuration file and the clip file in use.
+XDG_CONFIG_HOME="$work/conf" "$work/pellox" --help >"$work/out" 2>&1 || fail "--help failed: $(cat "$work/out")"
+grep -qx "Configuration file: $work/conf/pellox/pellox.conf" "$work/out" || fail "--help names no configuration file: $(cat "$work/out")"
+grep -qx "Clip file in use: $work/Varnoth.MAN" "$work/out" || fail "--help names no clip file: $(cat "$work/out")"
+echo "ok: --help names the configuration file and the clip file"
