@@ -12,20 +12,36 @@
 
 // ---- TCaseFolding ----
 
-TCaseFolding::TCaseFolding() : FCollator(std::make_unique<TCollator>()) {}
+TCaseFolding::TCaseFolding() : FCollator(std::make_unique<TCollator>()), FFolded(0x10000, 0) {}
 
 TCaseFolding::~TCaseFolding() = default;
 
 void TCaseFolding::Append(std::string& Out, std::string_view Text) const {
-  for (std::size_t Pos = 0, Length = 0; Pos < Text.size(); Pos += Length) {
-    const unsigned char B = static_cast<unsigned char>(Text[Pos]);
-    if (B < 0x80) {
-      Out += static_cast<char>(B >= 'A' && B <= 'Z' ? B + ('a' - 'A') : B);
-      Length = 1;
+  for (std::size_t Pos = 0; Pos < Text.size();) {
+    // A run of ASCII bytes is copied and lowered in one go.
+    std::size_t End = Pos;
+    while (End < Text.size() && static_cast<unsigned char>(Text[End]) < 0x80) ++End;
+    if (End > Pos) {
+      const std::size_t From = Out.size();
+      Out.append(Text.data() + Pos, End - Pos);
+      for (std::size_t I = From; I < Out.size(); ++I)
+        if (Out[I] >= 'A' && Out[I] <= 'Z') Out[I] = static_cast<char>(Out[I] - 'A' + 'a');
+      Pos = End;
       continue;
     }
-    utf8text::AppendUtf8(Out, FCollator->Fold(utf8text::DecodeAt(Text, Pos, Length)));
+    std::size_t Length = 0;
+    utf8text::AppendUtf8(Out, Fold(utf8text::DecodeAt(Text, Pos, Length)));
+    Pos += Length;
   }
+}
+
+char32_t TCaseFolding::Fold(char32_t C) const {
+  // The locale's case mapping is a call into the C library: each character
+  // of the first plane is asked once (none folds to 0).
+  if (C >= FFolded.size()) return FCollator->Fold(C);
+  char32_t& Folded = FFolded[C];
+  if (Folded == 0) Folded = FCollator->Fold(C);
+  return Folded;
 }
 
 std::string TCaseFolding::operator()(std::string_view Text) const {
@@ -36,7 +52,7 @@ std::string TCaseFolding::operator()(std::string_view Text) const {
 
 // ---- TClipMatcher ----
 
-TClipMatcher::TClipMatcher(const TListItemStore& Clips) {
+TClipMatcher::TClipMatcher(const TListItemStore& Clips, const TCaseFolding& Fold) : FFold(Fold) {
   FStarts.reserve(static_cast<std::size_t>(Clips.Count()) + 1);
   Clips.ForEach([this](std::string_view Clip) {
     FStarts.push_back(FFolded.size());
@@ -172,6 +188,7 @@ void TFindLine::Open() {
     FEdit->SetTabStop(false);
     FEdit->OnChange = TNotifyEvent([this](TObject*) { Update(); });
   }
+  if (!FFold) FFold = std::make_unique<TCaseFolding>();
   if (!FOpen) {
     FOpen = true;
     FEdit->SetText("");
@@ -219,7 +236,7 @@ void TFindLine::Update() {
     // The list's items become the store, at the cost of a swap.
     FList->Items()->Exchange(FClips);
     FFiltered = true;
-    FMatcher = std::make_unique<TClipMatcher>(FClips);
+    FMatcher = std::make_unique<TClipMatcher>(FClips, *FFold);
   }
   Show(FMatcher->Find(Text));
 }

@@ -7,6 +7,11 @@
 // that one; going back (a letter erased) returns the answer kept for the
 // shorter text. So a key costs at most one pass over the folded bytes.
 //
+// FIXME: at a million clips the first letter typed costs about 0.3 s (the
+// folding of every clip and one search), above the 50 ms a key should take;
+// a folded copy kept in step with the list, made ahead of the first key,
+// would leave only the search.
+//
 // TFindLine is the find line of the main window: while it is open the list
 // box shows only the clips found, and every clip lives in the find line's
 // store; ClipOf maps a row of the list to its clip in that store.
@@ -37,14 +42,16 @@ public:
   std::string operator()(std::string_view Text) const;
 
 private:
+  char32_t Fold(char32_t C) const;
   std::unique_ptr<TCollator> FCollator;
+  mutable std::vector<char32_t> FFolded;  // each character's folding once asked; 0: not yet
 };
 
 class TClipMatcher {
 public:
-  // Folds every clip of Clips; the store may change afterwards only
-  // through Remove.
-  explicit TClipMatcher(const TListItemStore& Clips);
+  // Folds every clip of Clips with Fold, which must outlive the matcher;
+  // the store may change afterwards only through Remove.
+  TClipMatcher(const TListItemStore& Clips, const TCaseFolding& Fold);
 
   // The indexes of the clips that contain Text (any case), in the store's
   // order; every clip for an empty text. Valid until the next call.
@@ -58,7 +65,7 @@ private:
   // text holds Needle.
   void Search(const std::string& Needle, const std::vector<int>* Candidates, std::vector<int>& Found) const;
 
-  TCaseFolding FFold;
+  const TCaseFolding& FFold;
   std::string FFolded;               // every clip folded, each followed by a NUL byte
   std::vector<std::size_t> FStarts;  // where each clip starts in FFolded, and the end
   // The answers kept: each text holds the one before it.
@@ -107,6 +114,9 @@ private:
   bool FOpen = false;
   bool FFiltered = false;  // the list shows the clips found, FClips holds them all
   TListItemStore FClips;   // while open: every clip
+  // Made at the first opening and kept: setting up the locale's tables
+  // costs more than folding a million clips.
+  std::unique_ptr<TCaseFolding> FFold;
   std::unique_ptr<TClipMatcher> FMatcher;
   std::vector<int> FShown;  // the clip of each row while open
 };

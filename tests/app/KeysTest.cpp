@@ -238,7 +238,8 @@ TEST(ClipMatcherTest, FindsEveryClipHoldingTheTextInAnyCase) {
   TListItemStore Clips;
   for (const char* C : {"Alpha", "BETA", "alphabet", "ÄRGER", "ärgerlich", "Straße", "\xC4rger in 1252", "", "gamma"})
     Clips.Append(C);
-  TClipMatcher M(Clips);
+  const TCaseFolding Fold;
+  TClipMatcher M(Clips, Fold);
   const struct {
     std::string Text;
     std::vector<int> Expected;
@@ -262,7 +263,8 @@ TEST(ClipMatcherTest, FindsEveryClipHoldingTheTextInAnyCase) {
 TEST(ClipMatcherTest, AnswersKeptFollowTheClipsRemoved) {
   TListItemStore Clips;
   for (const char* C : {"ab", "x", "abc", "ab", "y", "abcd"}) Clips.Append(C);
-  TClipMatcher M(Clips);
+  const TCaseFolding Fold;
+  TClipMatcher M(Clips, Fold);
   EXPECT_EQ(Found(M, "ab"), (std::vector<int>{0, 2, 3, 5}));
   EXPECT_EQ(Found(M, "abc"), (std::vector<int>{2, 5}));
   M.Remove({1, 2});  // "x" and the first "abc"
