@@ -24,10 +24,10 @@ protected:
 
 TEST_F(KeysTest, InsertAndCtrlNOpenTheAddItemWindowAsAddDoes) {
   WriteFile("Varnoth.Man", "one\r\n");
-  for (const auto& [Key, Modifiers] : {std::pair<std::uint16_t, TShiftState>{VK_INSERT, {}}, {'N', {ssCtrl}}}) {
+  for (const auto& Stroke : {std::pair<std::uint16_t, TShiftState>{VK_INSERT, {}}, {'N', {ssCtrl}}}) {
     Run({[&] {
            EXPECT_EQ(Form1->ActiveControl(), Form1->List);
-           Press(Key, Modifiers);
+           Press(Stroke.first, Stroke.second);
          },
          [&] {
            EXPECT_TRUE(Form4->Visible());
