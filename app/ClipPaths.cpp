@@ -83,7 +83,10 @@ TClipPlace ChooseClipPlace(const std::optional<std::string>& ClipsOption, const 
     return Place;
   }
   Place.Name = ClipFileName;
-  if (ClipFile::WritableDirectory(ProgramDirectory)) {
+  // Beside the program only where a clip file lies there already (a
+  // portable copy): a build tree or a system's program directory never
+  // gets one of its own.
+  if (ClipFile::WritableDirectory(ProgramDirectory) && ClipFile::Find(ProgramDirectory, ClipFileName)) {
     Place.Directory = ProgramDirectory;
     return Place;
   }

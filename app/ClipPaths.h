@@ -3,8 +3,8 @@
 // The clip file is the first of:
 //   1. the file named by the option --clips FILE;
 //   2. the file named by the environment variable PELLOX_CLIPS;
-//   3. Varnoth.Man beside the program, when the program's directory is
-//      writable (a user's own install, the build tree);
+//   3. Varnoth.Man beside the program, when one lies there already and the
+//      program's directory is writable (a portable copy);
 //   4. $XDG_DATA_HOME/pellox/Varnoth.Man (by default ~/.local/share/pellox/),
 //      whose directory is made when the clips are first saved.
 // In each place the file's name is matched without regard to case.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -66,9 +68,14 @@ void CreateProgramForms() {
 }
 
 void SaveScreenshots(const std::string& Directory, int Scale) {
+  if (Directory.empty()) throw Exception("cannot write screenshots: no directory named");
+  // A directory that is missing is made, with its parents.
+  std::error_code Error;
+  std::filesystem::create_directories(Directory, Error);
   struct stat Info {};
-  if (Directory.empty() || stat(Directory.c_str(), &Info) != 0)
-    throw Exception("cannot write screenshots: no such directory '" + Directory + "'");
+  if (stat(Directory.c_str(), &Info) != 0)
+    throw Exception("cannot write screenshots: cannot make the directory '" + Directory +
+                    "': " + (Error ? Error.message() : std::string(std::strerror(errno))));
   if (!S_ISDIR(Info.st_mode)) throw Exception("cannot write screenshots: '" + Directory + "' is not a directory");
   if (access(Directory.c_str(), W_OK | X_OK) != 0)
     throw Exception("cannot write screenshots: directory '" + Directory + "' is not writable");

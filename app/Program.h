@@ -18,7 +18,8 @@ void InitializeProgram(bool Interactive);
 // routine does (the clip file is read by the main window's creation).
 void CreateProgramForms();
 
-// Paints every window as it looks just after start into Directory as
+// Paints every window as it looks just after start into Directory (made
+// with its parents when missing) as
 // Form1.bmp ... Form4.bmp, each pixel magnified to a Scale x Scale square as
 // a display with that scale shows it. Throws Exception with a clear message
 // on failure.

@@ -7,11 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ClipFile.h"
 #include "app/ClipLock.h"
 #include "app/ClipPaths.h"
 #include "app/Program.h"
+#include "app/Settings.h"
 #include "app/TerminationSignals.h"
 #include "app/Unit1.h"
 #include "vcl/backend/HeadlessBackend.h"
@@ -25,24 +28,37 @@
 
 namespace {
 
-void PrintHelp(const std::string& ClipFile) {
+void PrintHelp(const std::string& Config, const std::string& ClipFile) {
   std::printf(
       "Usage: pellox [OPTION]...\n"
       "Keeps a list of one-line text clips and puts any of them on the clipboard.\n"
       "\n"
-      "  --clips FILE      keep the clips in FILE\n"
-      "  --scale N         magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
-      "                    else the desktop's GDK_SCALE or Xft.dpi, else 1)\n"
-      "  --screenshot DIR  render every window into DIR as 24-bit BMP files and exit\n"
-      "                    (magnified only with --scale)\n"
-      "  --help            show this help and exit\n"
-      "  --version         show the version and exit\n"
+      "  --clips FILE        keep the clips in FILE\n"
+      "  --scale N           magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
+      "                      else the configuration file's scale, else the desktop's\n"
+      "                      GDK_SCALE or Xft.dpi, else 1)\n"
+      "  --sync              save every change at once, for a synchronised folder\n"
+      "  --hotkey KEY        a key that brings Pellox up from any program, as Super+V,\n"
+      "                      Ctrl+Alt+C or Super+F12\n"
+      "  --paste             brought up by the hotkey, Enter pastes the clip into the\n"
+      "                      window that had the focus\n"
+      "  --paste-keys KEY    the keys that paste there (default Ctrl+V; Shift+Insert\n"
+      "                      for terminals)\n"
+      "  --screenshot DIR    render every window into DIR as 24-bit BMP files and exit\n"
+      "                      (magnified only with --scale)\n"
+      "  --help              show this help and exit\n"
+      "  --version           show the version and exit\n"
       "\n"
+      "Settings are read from the configuration file, as \"key = value\" lines with\n"
+      "the keys clips, scale, sync, hotkey, paste and paste-keys; the command line\n"
+      "wins over the environment, which wins over the file.\n"
       "The clips are kept in the file named by --clips, else by the environment\n"
-      "variable PELLOX_CLIPS, else in Varnoth.Man beside the program when its\n"
-      "directory is writable, else in $XDG_DATA_HOME/pellox/Varnoth.Man.\n"
+      "variable PELLOX_CLIPS, else by the configuration file, else in Varnoth.Man\n"
+      "beside the program when one lies there, else in\n"
+      "$XDG_DATA_HOME/pellox/Varnoth.Man.\n"
+      "Configuration file: %s\n"
       "Clip file in use: %s\n",
-      ClipFile.c_str());
+      Config.empty() ? "(none: no home directory)" : Config.c_str(), ClipFile.c_str());
 }
 
 // Renders the windows as they look just after start, magnified by Scale,
@@ -87,44 +103,78 @@ int main(int argc, char** argv) {
   TTerminationSignals Signals;
   RegisterProgramClasses();
   bool Help = false;
-  int Scale = 0;  // 0: not given
-  std::optional<std::string> ScreenshotDir, ClipsOption;
+  std::optional<std::string> ScreenshotDir;
+  TSettings Given;  // from the command line
   for (int I = 1; I < argc; ++I) {
-    if (std::strcmp(argv[I], "--help") == 0 || std::strcmp(argv[I], "-h") == 0) {
+    const std::string_view Arg = argv[I];
+    // The options that take a value, and what it is called in a message.
+    const auto Value = [&](const char* What) -> const char* {
+      if (I + 1 < argc) return argv[++I];
+      std::fprintf(stderr, "pellox: %s needs %s\n", argv[I], What);
+      std::exit(2);
+    };
+    if (Arg == "--help" || Arg == "-h") {
       Help = true;
-    } else if (std::strcmp(argv[I], "--version") == 0) {
+    } else if (Arg == "--version") {
       std::printf("pellox %s\n", PELLOX_VERSION);
       return 0;
-    } else if (std::strcmp(argv[I], "--screenshot") == 0 || std::strcmp(argv[I], "--clips") == 0) {
-      const bool Screenshot = argv[I][2] == 's';
-      if (I + 1 >= argc) {
-        std::fprintf(stderr, "pellox: %s needs a %s\n", argv[I], Screenshot ? "directory" : "file");
-        return 2;
-      }
-      (Screenshot ? ScreenshotDir : ClipsOption) = argv[++I];
-    } else if (std::strcmp(argv[I], "--scale") == 0) {
-      Scale = I + 1 < argc ? ParseScale(argv[++I]) : 0;
+    } else if (Arg == "--screenshot") {
+      ScreenshotDir = Value("a directory");
+    } else if (Arg == "--clips") {
+      Given.Clips = Value("a file");
+    } else if (Arg == "--hotkey" || Arg == "--paste-keys") {
+      (Arg == "--hotkey" ? Given.HotKey : Given.PasteKeys) = Value("a key, as Super+V");
+    } else if (Arg == "--sync") {
+      Given.Sync = true;
+    } else if (Arg == "--paste") {
+      Given.Paste = true;
+    } else if (Arg == "--scale") {
+      const int Scale = I + 1 < argc ? ParseScale(argv[++I]) : 0;
       if (Scale == 0) {
         std::fprintf(stderr, "pellox: --scale needs a whole number from 1 to %d\n", MaxScale);
         return 2;
       }
+      Given.Scale = Scale;
     } else {
       std::fprintf(stderr, "pellox: unknown option '%s'\nTry 'pellox --help'.\n", argv[I]);
       return 2;
     }
   }
+  // The configuration file first; a bad line is named and skipped.
+  const TEnvironment Environment = ProcessEnvironment();
+  const std::string Config = ConfigPath(Environment);
+  std::vector<TConfigProblem> Problems;
+  TSettings Settings = ReadConfig(Config, Environment, Problems);
+  for (const TConfigProblem& P : Problems) {
+    if (P.Line == 0)
+      std::fprintf(stderr, "pellox: %s %s\n", Config.c_str(), P.Message.c_str());
+    else
+      std::fprintf(stderr, "pellox: %s:%d: %s; line skipped\n", Config.c_str(), P.Line, P.Message.c_str());
+  }
+  // Then the environment, then the command line.
+  if (const char* Env = std::getenv("PELLOX_CLIPS"); Env && *Env) Settings.Clips.reset();  // ChooseClipPlace reads it
+  if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env && !Given.Scale) {
+    if (const int N = ParseScale(Env))
+      Settings.Scale = N;
+    else
+      std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
+  }
+  Settings.Override(Given);
+  // FIXME: Settings.Sync (every change saved at once) is read but not acted
+  // on yet: the clips are saved at the end, as without it.
   try {
-    TForm1::ClipPlace = ChooseClipPlace(ClipsOption, ProcessEnvironment(), ClipFile::ProgramDirectory());
+    TForm1::ClipPlace = ChooseClipPlace(Settings.Clips, Environment, ClipFile::ProgramDirectory());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n", E.what());
     return 2;
   }
   if (Help) {
-    PrintHelp(TForm1::ClipPlace.Path());
+    PrintHelp(Config, TForm1::ClipPlace.Path());
     return 0;
   }
-  // Screenshots are the windows' own pixels unless a scale is asked for.
-  if (ScreenshotDir) return Screenshot(*ScreenshotDir, Scale ? Scale : 1);
+  // Screenshots are the windows' own pixels unless a scale is asked for on
+  // the command line.
+  if (ScreenshotDir) return Screenshot(*ScreenshotDir, Given.Scale.value_or(1));
 
   // One program per clip file: a second start brings the first one's window
   // to the front and leaves the file to it. Held until the program ends,
@@ -138,19 +188,12 @@ int main(int argc, char** argv) {
   TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
   if (!Lock.Reason().empty()) std::fprintf(stderr, "pellox: %s\n", Lock.Reason().c_str());
 
-  if (Scale == 0)
-    if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env) {
-      Scale = ParseScale(Env);
-      if (Scale == 0)
-        std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
-    }
-
   // Fontconfig reads its configuration while the backend connects to the display.
   const TFontEngineStart Fonts;
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
     // Without a scale given, the desktop's.
-    InstallBackend(std::make_unique<TX11Backend>(Scale));
+    InstallBackend(std::make_unique<TX11Backend>(Settings.Scale.value_or(0)));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n(without a display, 'pellox --screenshot DIR' renders the windows)\n", E.what());
     return 1;
@@ -162,6 +205,17 @@ int main(int argc, char** argv) {
     if (TBackend* B = Backend()) B->PostQuit();
   });
   CreateProgramForms();
+  // The hotkey, when asked for; a key another program holds is said once,
+  // and the program goes on without it.
+  if (Settings.HotKey) {
+    std::string Error;
+    if (Backend()->RegisterHotKey(*Settings.HotKey, Error)) {
+      if (Settings.Paste.value_or(false)) Form1->SetPasteKeys(Settings.PasteKeys.value_or("Ctrl+V"));
+    } else {
+      std::fprintf(stderr, "pellox: the hotkey %s cannot be used: %s; going on without it\n", Settings.HotKey->c_str(),
+                   Error.c_str());
+    }
+  }
   if (std::getenv("PELLOX_FIRST_FRAME")) ReportFirstFrame();
   Application->Run();
   return 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/ClipFile.h"
+#include "app/ClipFind.h"
 #include "app/ClipLock.h"
 #include "app/ClipSave.h"
 #include "app/Session.h"
@@ -66,6 +67,8 @@ const TClassInfo& TForm1::StaticClassInfo() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
+TForm1::~TForm1() = default;
+
 bool TForm1::ReadClips(const std::string& Path) {
   // The clips are read whole before the list changes, so a file that cannot
   // be read (or memory running out) leaves the list as it was. Each line
@@ -85,7 +88,7 @@ void TForm1::ReadClipFile(const std::string& Path) {
 }
 
 std::string TForm1::ListContents() const {
-  const TListItemStore& Store = List->Store();
+  const TListItemStore& Store = FFind ? FFind->Clips() : List->Store();
   return ClipFile::JoinEach([&Store](auto&& Fn) { Store.ForEach(Fn); });
 }
 
@@ -95,6 +98,9 @@ void TForm1::ListChanged() {
 
 void TForm1::FormCreate(TObject*) {
   Application->SetHintColor(OrangeHints);
+  ShowSortState();
+  FFind = std::make_unique<TFindLine>(List, Label2);
+  Application->OnHotKey = TNotifyEvent([this](TObject* Sender) { HotKeyPressed(Sender); });
   if (ClipPlace.Directory.empty())
     ClipPlace = ChooseClipPlace(std::nullopt, ProcessEnvironment(), ClipFile::ProgramDirectory());
   // Only the holder of the clip file's lock keeps a session and clears what
@@ -103,7 +109,8 @@ void TForm1::FormCreate(TObject*) {
     RemoveStaleTemporaries(ClipPlace);
     if (const std::string Session = SessionPath(ClipPlace); !Session.empty())
       FSession = new TSessionKeeper(this, Session, [this](std::string& Contents) {
-        const TListItemStore& Store = List->Store();
+        // Every clip, also those a find line hides.
+        const TListItemStore& Store = FFind ? FFind->Clips() : List->Store();
         ClipFile::JoinEachInto(Contents, [&Store](auto&& Fn) { Store.ForEach(Fn); });
       });
   }
@@ -142,7 +149,9 @@ void TForm1::OfferUnfinishedSession() {
 }
 
 void TForm1::FormDestroy(TObject*) {
+  Application->OnHotKey = nullptr;
   if (!SaveOnDestroy) return;
+  CloseFind();
   if (FSession) FSession->Stop();
   const TSaveOutcome Outcome = SaveClipFile(ClipPlace, ListContents(), !FClipFileWhole);
   // The session's clips are safe in the clip file or a recovery file; when
@@ -165,14 +174,21 @@ void TForm1::MinClick(TObject*) { Application->Minimize(); }
 void TForm1::RolClick(TObject*) { SetHeight(Height() < 20 ? FullHeight : RolledHeight); }
 
 void TForm1::HemisphereButton6Click(TObject*) {
-  const int Before = List->Items()->Count();
-  Form4->ShowModal();
-  if (List->Items()->Count() != Before) ListChanged();
-  Form4->Edit1->SetText("Enter the text");
-  Form4->Edit1->SelectAll();
+  CloseFind();
+  const std::vector<std::string> Texts = Form4->Ask();
+  if (Texts.empty()) return;
+  // Each text goes in, until the list is full; what went in is a change.
+  try {
+    for (const std::string& Text : Texts) List->Items()->Add(Text);
+  } catch (...) {
+    ListChanged();
+    throw;
+  }
+  ListChanged();
 }
 
 void TForm1::HemisphereButton7Click(TObject*) {
+  CloseFind();
   if (List->Items()->Count() == 0) return;
   const TBusyPointer Busy;
   List->Items()->Clear();
@@ -182,7 +198,8 @@ void TForm1::HemisphereButton7Click(TObject*) {
 void TForm1::ZClick(TObject*) {
   const int Index = List->ItemIndex();
   if (Index < 0) return;
-  List->Items()->Delete(Index);
+  // The clip the row shows, also in a list a find line filters.
+  FFind->RemoveRows({Index});
   ListChanged();
 }
 
@@ -195,19 +212,18 @@ void TForm1::ListDblClick(TObject*) {
   Edit1->CopyToClipboard();
 }
 
-bool TForm1::DialogKey(std::uint16_t Key, TShiftState) {
-  if (Key != VK_RETURN) return false;
-  ListDblClick(List);
-  return true;
-}
+bool TForm1::DialogKey(std::uint16_t Key, TShiftState Shift) { return CommandKey(Key, Shift); }
 
 void TForm1::HemisphereButton2Click(TObject*) {
+  CloseFind();
   const TBusyPointer Busy;
   List->SetSorted(!List->Sorted());
+  ShowSortState();
   if (List->Sorted()) ListChanged();  // switched off, the order stays
 }
 
 void TForm1::RestClick(TObject*) {
+  CloseFind();
   auto Path = ClipFile::Find(ClipPlace.Directory, ClipPlace.Name);
   if (!Path) {
     ShowMessage(std::string("No clips to restore.") + '\r' + "Better luck next time!:)");

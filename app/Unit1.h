@@ -1,13 +1,17 @@
 // The main window: the clip list, its commands and the title strip.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ClipPaths.h"
 #include "vcl/forms/Forms.h"
 
 class TBackground;
 class TDfGradient;
+class TFindLine;
 class THemisphereButton;
 class TLabel;
 class TMemo;
@@ -17,6 +21,7 @@ class TSessionKeeper;
 class TForm1 : public TForm {
 public:
   explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
@@ -58,11 +63,36 @@ public:
   // Whether closing the program writes the clip file (not for --screenshot).
   static bool SaveOnDestroy;
 
+  // The find line over the list (Ctrl+F).
+  TFindLine* FindLine() const { return FFind.get(); }
+  // When the window was brought up by the hotkey (see the backend's
+  // RegisterHotKey), Enter copies the clip, gives the keyboard back to the
+  // program it came from and presses Keys there to paste ("Ctrl+V"); empty
+  // Keys: Enter only copies.
+  void SetPasteKeys(const std::string& Keys) { FPasteKeys = Keys; }
+  // The hotkey was pressed: the window comes to the front, restored and
+  // rolled down, with the focus on the list.
+  void HotKeyPressed(TObject* Sender);
+
 protected:
-  // Enter copies the focused clip, as Choose does.
+  // The window's keys: see CommandKey.
   bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
 
 private:
+  // ---- The keyboard (Unit1Keys.cpp) ----
+  // Enter copies the focused clip, as Choose does; Insert and Ctrl+N add,
+  // Delete removes the selected clips, Ctrl+C copies them, Ctrl+F finds, F1
+  // shows the help, Escape closes the find line or rolls the window up.
+  bool CommandKey(std::uint16_t Key, TShiftState Shift);
+  // The rows of the list that are selected, ascending.
+  std::vector<int> SelectedRows() const;
+  void RemoveSelected();
+  void CopySelected();
+  // Shows every clip again, before a command that works on all of them.
+  void CloseFind();
+  // The Sort button's hint says whether the list is sorted.
+  void ShowSortState();
+
   // Reads the clip file at Path into the list, replacing its items; true
   // when the whole file was taken in, false when a NUL byte ended its text
   // early. A file that cannot be read, or memory running out, throws and
@@ -81,6 +111,9 @@ private:
 
   bool FClipFileWhole = true;  // the clip file on the disk is all in the list (or there is none)
   TSessionKeeper* FSession = nullptr;
+  std::unique_ptr<TFindLine> FFind;
+  std::string FPasteKeys;
+  bool FFromHotKey = false;  // brought up by the hotkey, no clip chosen since
 };
 
 extern TForm1* Form1;

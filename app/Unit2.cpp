@@ -34,11 +34,20 @@ const TClassInfo& TForm2::StaticClassInfo() {
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
 
+void TForm2::Loaded() {
+  TForm::Loaded();
+  SetCaption("Pellox – About");
+}
+
 // The about window opens over the main window's top-left corner, wherever the
 // main window has been dragged.
 void TForm2::FormCreate(TObject*) { SetBounds(Form1->Left(), Form1->Top(), Width(), Height()); }
 
-void TForm2::FormShow(TObject*) { SetBounds(Form1->Left(), Form1->Top(), Width(), Height()); }
+void TForm2::FormShow(TObject*) {
+  SetBounds(Form1->Left(), Form1->Top(), Width(), Height());
+  // Near the edge of the screen, pulled in so that it is seen whole.
+  KeepInWorkArea();
+}
 
 void TForm2::Color95Button1Click(TObject*) {
   Close();

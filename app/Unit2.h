@@ -13,6 +13,9 @@ public:
   explicit TForm2(TComponent* AOwner);
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+  // The window's name in task lists and window switchers (its layout's
+  // caption is not shown: the window paints its own title).
+  void Loaded() override;
 
   // The controls, in the layout's order, under the names the layout gives them.
   // Every label drags the window, as its title strip does.

@@ -25,6 +25,11 @@ const TClassInfo& TForm3::StaticClassInfo() {
 
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {}
 
+void TForm3::Loaded() {
+  TForm::Loaded();
+  SetCaption("Pellox – Help");
+}
+
 void TForm3::Color95Button1Click(TObject*) { Close(); }
 
 void TForm3::Color95Button2Click(TObject*) {

@@ -14,6 +14,9 @@ public:
   explicit TForm3(TComponent* AOwner);
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+  // The window's name in task lists and window switchers (its layout's
+  // caption is not shown: the window paints its own title).
+  void Loaded() override;
 
   // The controls the handlers use, under the names the layout gives them;
   // the legend of hemisphere buttons and its labels have no events.

@@ -1,10 +1,9 @@
 #include "app/Unit4.h"
 
-#include "app/Unit1.h"
 #include "controls/bibtns/bi_btns.h"
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
-#include "vcl/controls/ListBox.h"
+#include "vcl/forms/Dialogs.h"
 
 TForm4* Form4 = nullptr;
 
@@ -27,12 +26,46 @@ const TClassInfo& TForm4::StaticClassInfo() {
 
 TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {}
 
+void TForm4::Loaded() {
+  TForm::Loaded();
+  SetCaption("Pellox – Add a clip");
+}
+
 // The prompt is selected so that the first key typed replaces it.
-void TForm4::FormCreate(TObject*) { Edit1->SelectAll(); }
+void TForm4::FormCreate(TObject*) {
+  Edit1->SelectAll();
+  Edit1->OnPaste = TPasteEvent([this](TObject* Sender, std::string& Text) { Edit1Paste(Sender, Text); });
+}
+
+std::vector<std::string> TForm4::Ask() {
+  FTexts.clear();
+  ShowModal();
+  Edit1->SetText("Enter the text");
+  Edit1->SelectAll();
+  return std::move(FTexts);
+}
+
+void TForm4::Edit1Paste(TObject*, std::string& Text) {
+  // The lines of the text, at any line end; blank ones are no clips.
+  std::vector<std::string> Lines;
+  for (std::size_t Start = 0; Start < Text.size();) {
+    std::size_t End = Text.find_first_of("\r\n", Start);
+    if (End == std::string::npos) End = Text.size();
+    if (End > Start) Lines.push_back(Text.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  if (Lines.size() < 2) return;
+  const std::string Question = "The text has " + std::to_string(Lines.size()) + " lines. Add each line as a clip?";
+  // No pastes the first line, as a paste into one line always does.
+  if (MessageDlg(Question, {mbYes, mbNo}) != mrYes) return;
+  FTexts = std::move(Lines);
+  Text.clear();
+  Close();
+}
 
 // The text is added as it stands, empty or still the prompt.
 void TForm4::BI_PlasmaButton1Click(TObject*) {
-  Form1->List->Items()->Add(Edit1->Text());
+  FTexts = {Edit1->Text()};
   Close();
 }
 

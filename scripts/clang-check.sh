@@ -5,7 +5,7 @@
 # includes, so only the project's own code is held to this.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_CXX_FLAGS=-Wshadow-field -Werror" >/dev/null
 cmake --build build-clang -j"$(nproc)"

@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 format=clang-format-14
 command -v "$format" >/dev/null 2>&1 || {
-  echo "format.sh: $format is missing (scripts/setup.sh installs it)" >&2
+  echo "format.sh: $format is missing (scripts/setup.sh --test installs it)" >&2
   exit 2
 }
 if [ "${1:-}" = "--check" ]; then

@@ -18,7 +18,7 @@ esac
 [ $# -gt 0 ] && shift
 FUZZERS=${*:-bmp_fuzzer layout_text_fuzzer layout_binary_fuzzer clipfile_fuzzer text_fuzzer}
 
-scripts/setup.sh
+scripts/setup.sh --test
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLOX_FUZZ=ON \
   -DPELLOX_TESTS=OFF -DPELLOX_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086

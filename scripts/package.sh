@@ -6,7 +6,7 @@
 set -eu
 out=$(cd "${1:-.}" && pwd)
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 # Debian's build flags with every hardening feature; -fno-ident leaves out
 # the compiler's version note, which a stripped program does not need.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

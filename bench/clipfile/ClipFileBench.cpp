@@ -20,11 +20,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ScreenWatch.h"
+#include "app/ClipFind.h"
 #include "app/Program.h"
 #include "app/Session.h"
 #include "app/Unit1.h"
@@ -149,6 +151,75 @@ int FileFigures() {
   });
   Form1->HemisphereButton2Click(nullptr);  // sorting off again
 
+  // Finding, as the user types in the find line: each key with the list
+  // filtered and repainted. The first letter folds every clip and searches
+  // them all; a letter more looks among the clips found; a letter erased
+  // goes back to the answer kept; Escape shows every clip again.
+  auto* Keys = static_cast<THeadlessBackend*>(Backend());
+  const auto Do = [&](const std::function<void()>& Queue) {
+    Queue();
+    Application->ProcessMessages();
+    Paint();
+  };
+  const auto Escape = [&] { Keys->KeyStroke(VK_ESCAPE); };
+  const auto CtrlF = [&] {
+    Keys->SetModifiers({ssCtrl});
+    Keys->KeyStroke('F');
+    Keys->SetModifiers({});
+  };
+  const auto Typed = [&](const char* Text) { return [Keys, Text] { Keys->TypeText(Text); }; };
+  const auto Close = [&] {
+    if (Form1->FindLine()->IsOpen()) Do(Escape);
+  };
+  const TTime FindOpen = bench::Median(Runs, Close, [&] { Do(CtrlF); });
+  const TTime FindFirst = bench::Median(
+      Runs,
+      [&] {
+        Close();
+        Do(CtrlF);
+      },
+      [&] { Do(Typed("e")); });
+  const TTime FindRare = bench::Median(
+      Runs,
+      [&] {
+        Close();
+        Do(CtrlF);
+      },
+      [&] { Do(Typed("q")); });
+  const TTime FindMore = bench::Median(
+      Runs,
+      [&] {
+        Close();
+        Do(CtrlF);
+        Do(Typed("e"));
+      },
+      [&] { Do(Typed("r")); });
+  const TTime FindErase = bench::Median(
+      Runs,
+      [&] {
+        Close();
+        Do(CtrlF);
+        Do(Typed("e"));
+        Do(Typed("r"));
+      },
+      [&] { Do([&] { Keys->KeyStroke(VK_BACK); }); });
+  const TTime FindClose = bench::Median(
+      Runs,
+      [&] {
+        Close();
+        Do(CtrlF);
+        Do(Typed("e"));
+      },
+      [&] { Do(Escape); });
+  const int FoundE = [&] {
+    Close();
+    Do(CtrlF);
+    Do(Typed("e"));
+    const int N = List->Items()->Count();
+    Do(Escape);
+    return N;
+  }();
+
   // A 16 MB line among the clips, on the screen: its paint against the paint
   // of ordinary lines, its copy to the clipboard (through the hidden memo)
   // against a plain copy of its bytes.
@@ -218,6 +289,13 @@ int FileFigures() {
   bench::BudgetRow("page down and repaint", PageDown, 1);
   bench::BudgetRow("add a clip to the sorted list and repaint", Add, 1);
   bench::BudgetRow("delete the current clip and repaint", Delete, 1);
+  bench::BudgetRow("find: Ctrl+F opens the find line", FindOpen, 50);
+  bench::BudgetRow("find: the first letter, every clip folded and searched (" + std::to_string(FoundE) + " found)",
+                   FindFirst, 50);
+  bench::BudgetRow("find: the first letter, few found", FindRare, 50);
+  bench::BudgetRow("find: a letter more, among the clips found", FindMore, 50);
+  bench::BudgetRow("find: a letter erased", FindErase, 50);
+  bench::BudgetRow("find: Escape, every clip shown again", FindClose, 50);
   bench::Row("paint the list showing a 16 MB line", LongPaint, "paint of ordinary lines", ListPaint);
   bench::Row(std::string("copy the 16 MB line (double-click)") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
              "a copy of its bytes", PlainCopy);

@@ -13,6 +13,22 @@ void ProcessPendingMessages() {
   if (Application) Application->ProcessMessages();
 }
 
+// Tells whether a component is freed while it is watched: the pending input
+// that a step processes, or a handler it calls, may close and free the
+// component's window.
+class TFreeWatch : public TComponent {
+public:
+  explicit TFreeWatch(TComponent* Watched) : TComponent(nullptr), FWatched(Watched) { Watched->FreeNotification(this); }
+  bool Gone() const { return FWatched == nullptr; }
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+    TComponent::Notification(AComponent, Operation);
+  }
+
+private:
+  TComponent* FWatched;
+};
+
 }  // namespace
 
 // ---- TBI_basebutton ----
@@ -236,14 +252,27 @@ void TBI_basebutton::WndProc(TMessage& Message) {
 void TBI_basebutton::CMDialogChar(TMessage& Message) {
   const auto Key = static_cast<std::uint16_t>(Message.WParam);
   if (!IsAccel(Key, Caption()) || !Enabled() || !Visible()) return;
+  // The key is taken whatever happens on the way, so that no one else acts
+  // on it (the broadcast that brought it stops here).
+  Message.Result = 1;
   const TPoint P = ScreenToClient(GetCursorPos());
+  const TFreeWatch Watch(this);
+  // Each step goes on only while the button is still there, shown and
+  // enabled: the input processed between them may have freed it.
+  const auto Stays = [&] { return !Watch.Gone() && Enabled() && Visible(); };
   ProcessPendingMessages();
+  if (!Stays()) return;
   MouseDown(mbLeft, {ssLeft}, P.X, P.Y);
   ProcessPendingMessages();
+  if (!Stays()) {
+    if (!Watch.Gone()) FState = bisUp;  // not left pressed
+    return;
+  }
   MouseUp(mbLeft, {ssLeft}, P.X, P.Y);
+  if (!Stays()) return;
   ProcessPendingMessages();
+  if (!Stays()) return;
   Click();
-  Message.Result = 1;
 }
 
 void TBI_basebutton::MakeGlyphImage(TBI_GlyphKind Kind, TBitmap* Bitmap) {

@@ -27,6 +27,7 @@ protected:
   void TearDown() override {
     std::error_code Ignored;
     fs::permissions(Dir + "readonly", fs::perms::owner_all, Ignored);
+    fs::permissions(Dir + "readonly-with-file", fs::perms::owner_all, Ignored);
     fs::remove_all(Dir, Ignored);
   }
   std::string Dir;
@@ -37,6 +38,13 @@ TEST_F(ClipPathsTest, ClipFileIsChosenInItsOrder) {
   ASSERT_EQ(mkdir(Writable.c_str(), 0755), 0);
   // Not writable by its bits, for root too (a system install under /usr).
   ASSERT_EQ(mkdir(ReadOnly.c_str(), 0555), 0);
+  // A portable copy: the program with its clip file (any case) beside it.
+  const std::string Portable = Dir + "portable/", ReadOnlyWithFile = Dir + "readonly-with-file/";
+  ASSERT_EQ(mkdir(Portable.c_str(), 0755), 0);
+  std::ofstream(Portable + "VARNOTH.man") << "a\r\n";
+  ASSERT_EQ(mkdir(ReadOnlyWithFile.c_str(), 0755), 0);
+  std::ofstream(ReadOnlyWithFile + "Varnoth.Man") << "a\r\n";
+  ASSERT_EQ(chmod(ReadOnlyWithFile.c_str(), 0555), 0);
   char Cwd[4096];
   ASSERT_NE(getcwd(Cwd, sizeof Cwd), nullptr);
   using TEnv = std::map<std::string, std::string>;
@@ -52,13 +60,27 @@ TEST_F(ClipPathsTest, ClipFileIsChosenInItsOrder) {
       {"option", "/x/My Clips.txt", {{"PELLOX_CLIPS", "/y/e.txt"}}, Writable, "/x/", "My Clips.txt", false},
       {"relative option", "sub/c.txt", {}, Writable, std::string(Cwd) + "/sub/", "c.txt", false},
       {"environment", std::nullopt, {{"PELLOX_CLIPS", "/y/e.txt"}}, ReadOnly, "/y/", "e.txt", false},
-      {"beside the program",
+      {"beside the program, where a clip file lies",
+       std::nullopt,
+       {{"PELLOX_CLIPS", ""}, {"HOME", "/h"}},
+       Portable,
+       Portable,
+       "Varnoth.Man",
+       false},
+      {"not beside the program without a clip file there (a build tree)",
        std::nullopt,
        {{"PELLOX_CLIPS", ""}, {"HOME", "/h"}},
        Writable,
-       Writable,
+       "/h/.local/share/pellox/",
        "Varnoth.Man",
-       false},
+       true},
+      {"not beside the program in a directory it may not write",
+       std::nullopt,
+       {{"HOME", "/h"}},
+       ReadOnlyWithFile,
+       "/h/.local/share/pellox/",
+       "Varnoth.Man",
+       true},
       {"data home",
        std::nullopt,
        {{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}},

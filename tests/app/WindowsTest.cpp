@@ -74,8 +74,9 @@ TEST_F(ProgramTest, AboutAndHelpWindowsOpenAndCloseEachOther) {
   Run({[&] {
          EXPECT_FALSE(Form2->Visible());
          EXPECT_FALSE(Form3->Visible());
-         // Out of the help window's way, so that both can be reached.
-         Drag(Form1->DfGradient1, 150, 10, 300, 230);
+         // Out of the help window's way, so that both can be reached, with
+         // room for the about window at its corner.
+         Drag(Form1->DfGradient1, 150, 10, 300, 229);
        },
        [&] { Click(HelpAboutButton()); },
        [&] {

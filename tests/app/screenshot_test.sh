@@ -2,7 +2,8 @@
 # screenshot_test.sh PELLOX
 # `pellox --screenshot DIR` without a display: four 24-bit BMP files of the
 # windows' sizes, the clip file beside the program read but not rewritten,
-# and a clear message with a non-zero status when DIR cannot take them.
+# DIR made with its parents when missing, and a clear message with a
+# non-zero status when DIR cannot take them.
 # With --scale N (before or after), the images are N times the size; a scale
 # from the environment does not change them; a bad scale is refused.
 set -u
@@ -60,10 +61,21 @@ env -u DISPLAY "$work/pellox" --screenshot "$work/shots" --scale >"$work/out" 2>
 grep -q "pellox: --scale needs" "$work/err" || fail "no clear message for --scale without its value"
 echo "ok: --scale magnifies the images, the environment does not, bad scales are refused"
 
-for target in "$work/none" "$work/clips.before"; do
+# A missing directory is made with its parents.
+env -u DISPLAY "$work/pellox" --screenshot "$work/new/deeper/shots" >"$work/out" 2>&1 ||
+  fail "--screenshot into a missing directory: $(cat "$work/out")"
+[ "$(ls "$work/new/deeper/shots" | tr '\n' ' ')" = "Form1.bmp Form2.bmp Form3.bmp Form4.bmp " ] ||
+  fail "the missing directory did not get the four images"
+for target in "$work/clips.before" "$work/clips.before/sub"; do
   if env -u DISPLAY "$work/pellox" --screenshot "$target" >"$work/out" 2>"$work/err"; then
     fail "--screenshot $target succeeded"
   fi
   grep -q "pellox: cannot write screenshots" "$work/err" || fail "no clear message for $target: $(cat "$work/err")"
 done
-echo "ok: a missing directory and a file are refused with a message"
+echo "ok: a missing directory is made; a file, or a path under one, is refused with a message"
+
+# --help names the configuration file and the clip file in use.
+XDG_CONFIG_HOME="$work/conf" "$work/pellox" --help >"$work/out" 2>&1 || fail "--help failed: $(cat "$work/out")"
+grep -qx "Configuration file: $work/conf/pellox/pellox.conf" "$work/out" || fail "--help names no configuration file: $(cat "$work/out")"
+grep -qx "Clip file in use: $work/Varnoth.MAN" "$work/out" || fail "--help names no clip file: $(cat "$work/out")"
+echo "ok: --help names the configuration file and the clip file"

@@ -46,7 +46,7 @@ TEST(HeadlessBackend, PointerEventsGoWhereADisplayServerWouldSendThem) {
   EXPECT_THROW(H.WaitEvent(-1), EHeadlessStarved);
 }
 
-TEST(HeadlessBackend, KeepsPresentedPixelsClipboardAndClock) {
+TEST(HeadlessBackend, KeepsPresentedPixelsAndClock) {
   THeadlessBackend H;
   const TWindowId W = H.CreateWindow(TWindowParams{Bounds(0, 0, 4, 3), {}, "t"});
   TBitmap Frame(4, 3);
@@ -55,8 +55,6 @@ TEST(HeadlessBackend, KeepsPresentedPixelsClipboardAndClock) {
   H.Present(W, Frame, Rect(0, 0, 2, 2));  // only the dirty part is taken
   EXPECT_EQ(H.Window(W)->Frame.GetPixel(1, 1), clRed);
   EXPECT_EQ(H.Window(W)->Frame.GetPixel(3, 2), clWhite);
-  H.SetClipboardText("clip");
-  EXPECT_EQ(H.ClipboardText(), "clip");
   H.ShowWindow(W);  // and gives it the keyboard
   H.Advance(250);
   H.KeyStroke('A');

@@ -9,6 +9,7 @@
 #include "controls/bibtns/bi_btns.h"
 #include "controls/bibtns/bi_procs.h"
 #include "vcl/backend/HeadlessBackend.h"
+#include "vcl/forms/Forms.h"
 
 namespace {
 
@@ -135,6 +136,61 @@ TEST_F(BevelButton, AcceleratorPressesReleasesAndClicks) {
   B->SetVisible(false);
   EXPECT_EQ(B->Perform(CM_DIALOGCHAR, 'A', 0), 0);
   EXPECT_TRUE(Log.empty());
+}
+
+TEST(BevelButtonInAWindow, AcceleratorStopsWhenTheInputBetweenItsStepsTakesTheButton) {
+  // The accelerator lets waiting input run before the press, between press
+  // and release, and before the click. That input may free the button (its
+  // window closed and freed), hide it or disable it: the steps after that
+  // do not run, and the key stays taken. Under AddressSanitizer a step run
+  // on the freed button fails the test.
+  InstallBackend(std::make_unique<THeadlessBackend>());
+  auto* H = static_cast<THeadlessBackend*>(Backend());
+  enum TWhat { Free, Hide, Disable };
+  for (const bool BeforePress : {true, false})
+    for (const TWhat What : {Free, Hide, Disable}) {
+      SCOPED_TRACE(std::string(BeforePress ? "before the press " : "between press and release ") +
+                   std::to_string(What));
+      auto* Form = new TForm(Application);
+      Form->SetBorderStyle(bsNone);
+      Form->SetBounds(100, 100, 200, 100);
+      auto* B = new TBI_GradientButton(Form);
+      B->SetParent(Form);
+      B->SetBounds(10, 10, 80, 25);
+      B->SetCaption("&Add");
+      Form->Show();
+      std::vector<std::string> Log;
+      // A move of the pointer over the window, handled as waiting input.
+      Form->OnMouseMove = TMouseMoveEvent([&](TObject*, TShiftState, int, int) {
+        if (!B) return;
+        Log.push_back("input");
+        if (What == Free) {
+          delete B;
+          B = nullptr;
+        } else if (What == Hide) {
+          B->SetVisible(false);
+        } else {
+          B->SetEnabled(false);
+        }
+      });
+      const auto Move = [&] { H->MouseMove(250, 180); };
+      if (BeforePress) Move();
+      B->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) {
+        Log.push_back("press");
+        if (!BeforePress) Move();
+      });
+      B->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { Log.push_back("release"); });
+      B->OnClick = TNotifyEvent([&](TObject*) { Log.push_back("click"); });
+      EXPECT_EQ(Form->Perform(CM_DIALOGCHAR, 'a', 0), 1);
+      const std::vector<std::string> Expected =
+          BeforePress ? std::vector<std::string>{"input"} : std::vector<std::string>{"press", "input"};
+      EXPECT_EQ(Log, Expected);
+      if (B) {
+        EXPECT_EQ(B->State(), bisUp);  // not left pressed
+      }
+      delete Form;
+    }
+  InstallBackend(nullptr);
 }
 
 TEST_F(BevelButton, DisabledButtonStillGetsTheMouseButShowsNoPress) {

@@ -1,6 +1,9 @@
 // The plasma generator: random numbers, palette, height map and image.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -35,7 +38,27 @@ TEST(Plasma, GeneratorAdvancesThenDraws) {
   }
 }
 
-TEST(Plasma, TimeOfDayIsWithinOneDay) { EXPECT_LT(TimeOfDayMs(), 86400000u); }
+TEST(Plasma, TimeOfDayIsTheClocksTimeOfDayInUtc) {
+  // The clock's own reading of hours, minutes, seconds and milliseconds in
+  // UTC, taken just before and just after.
+  const auto Clock = [] {
+    timespec T{};
+    clock_gettime(CLOCK_REALTIME, &T);
+    std::tm Utc{};
+    gmtime_r(&T.tv_sec, &Utc);
+    return static_cast<std::uint32_t>(((Utc.tm_hour * 60 + Utc.tm_min) * 60 + Utc.tm_sec) * 1000 + T.tv_nsec / 1000000);
+  };
+  for (int Try = 0; Try < 3; ++Try) {
+    const std::uint32_t Before = Clock();
+    const std::uint32_t Now = TimeOfDayMs();
+    const std::uint32_t After = Clock();
+    if (After < Before) continue;  // midnight came in between: again
+    EXPECT_GE(Now, Before);
+    EXPECT_LE(Now, After);
+    return;
+  }
+  ADD_FAILURE() << "the clock went back three times";
+}
 
 TEST(Plasma, PaletteRunsFromLightToShadow) {
   struct TCase {

@@ -18,6 +18,9 @@ export XDG_STATE_HOME
 # The clip file lives beside the program: a copy of its own.
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
+# A clip file lies there from the start: a portable copy keeps its clips
+# beside the program.
+: >"$clips"
 
 hidden() { ! visible "$1"; }
 
@@ -37,8 +40,8 @@ start() {
 # Adds a clip through the add-item window.
 add_clip() {
   click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually visible Form4 || fail "the add-item window did not open"
-  aw=$(xdotool search --onlyvisible --name '^Form4$' | head -n 1)
+  eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
+  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$aw")"
   # The keyboard follows the pointer here (no window manager): rest it on
   # the edit, whose prompt is selected, and type over it.
@@ -46,7 +49,7 @@ add_clip() {
   sleep 0.1
   xdotool type --delay 20 "$1"
   click $((X + 8 + 40)) $((Y + 96 + 12))
-  eventually hidden Form4 || fail "the add-item window did not close"
+  eventually hidden 'Pellox .* Add a clip' || fail "the add-item window did not close"
 }
 
 # Add, choose by double-click, close with the close button.

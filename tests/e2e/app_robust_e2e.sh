@@ -33,6 +33,9 @@ export XDG_STATE_HOME
 # The clip file lives beside the program: a copy of its own.
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
+# A clip file lies there from the start: a portable copy keeps its clips
+# beside the program.
+: >"$clips"
 
 start() {
   "$work/pellox" >"$work/out" 2>&1 &
@@ -131,15 +134,15 @@ start_main
 xdotool mousemove $((MX + 9)) $((MY + 153))
 sleep 0.1
 xdotool click 1
-eventually visible Form4 || fail "the add-item window did not open"
-eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Form4$' | head -n 1)")"
+eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)")"
 xdotool mousemove $((X + 60)) $((Y + 80))
 sleep 0.1
 xdotool type --delay 20 "added"
 xdotool mousemove $((X + 48)) $((Y + 108))
 sleep 0.1
 xdotool click 1
-eventually eval '! visible Form4' || fail "the add-item window did not close"
+eventually eval '! visible "Pellox .* Add a clip"' || fail "the add-item window did not close"
 kill "$server"
 wait "$server" 2>/dev/null
 server=""

@@ -20,6 +20,9 @@ export XDG_STATE_HOME XDG_DATA_HOME
 unset PELLOX_CLIPS
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
+# A clip file lies there from the start: a portable copy keeps its clips
+# beside the program.
+: >"$clips"
 
 # The visible window titled Pellox that is WIDTH pixels wide (the main
 # window is 274; a message box has the same title).
@@ -46,14 +49,14 @@ main_window() {
 }
 add_clip() {
   click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually xdotool search --onlyvisible --name '^Form4$' >/dev/null || fail "the add-item window did not open"
-  aw=$(xdotool search --onlyvisible --name '^Form4$' | head -n 1)
+  eventually xdotool search --onlyvisible --name '^Pellox .* Add a clip$' >/dev/null || fail "the add-item window did not open"
+  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$aw")"
   xdotool mousemove $((X + 60)) $((Y + 80))
   sleep 0.1
   xdotool type --delay 20 "$1"
   click $((X + 8 + 40)) $((Y + 96 + 12))
-  eventually sh -c "! xdotool search --onlyvisible --name '^Form4\$' >/dev/null 2>&1" ||
+  eventually sh -c "! xdotool search --onlyvisible --name '^Pellox .* Add a clip\$' >/dev/null 2>&1" ||
     fail "the add-item window did not close"
 }
 close_program() {

@@ -14,12 +14,18 @@ need_tools() {
 }
 
 # start_work: a temporary directory `work`, removed at exit, when the program
-# the script started (`pid`) and its helper processes (`helpers`) are ended.
+# the script started (`pid`) and its helper processes (`helpers`) are ended;
+# the configuration and data directories in it.
 start_work() {
   work=$(mktemp -d)
   pid=""
   helpers=""
   trap end_work EXIT
+  # The user's own settings and clips stay out of the test, and the test's
+  # out of the user's.
+  XDG_CONFIG_HOME="$work/config"
+  XDG_DATA_HOME="$work/data"
+  export XDG_CONFIG_HOME XDG_DATA_HOME
 }
 end_work() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null

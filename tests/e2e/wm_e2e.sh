@@ -36,6 +36,9 @@ xdotool sleep 3600 &
 keeper=$!
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
+# A clip file lies there from the start: a portable copy keeps its clips
+# beside the program.
+: >"$clips"
 
 fail() {
   echo "FAIL ($wm): $*"
@@ -112,10 +115,10 @@ eventually has_focus "$main" || fail "the main window did not get the focus at s
 
 if [ "${3:-}" = xloss ]; then
   click $((MX + 9)) $((MY + 153))
-  eventually visible_named Form4 >/dev/null || fail "the add-item window did not open"
+  eventually visible_named 'Pellox .* Add a clip' >/dev/null || fail "the add-item window did not open"
   xdotool type --delay 20 "kiwi"
   xdotool key Return
-  eventually eval '[ -z "$(visible_named Form4)" ]' || fail "Enter did not close the add-item window"
+  eventually eval '[ -z "$(visible_named "Pellox .* Add a clip")" ]' || fail "Enter did not close the add-item window"
   kill -9 "$XVFB_PID"
   # The tools cannot reach the server any more: no failure report through them.
   n=0
@@ -139,24 +142,24 @@ fi
 # About, twice: above the main window and with the focus each time.
 for time in first second; do
   click $((MX + 9)) $((MY + 9))
-  eventually visible_named Form2 >/dev/null || fail "the about window did not open the $time time"
-  about=$(visible_named Form2)
+  eventually visible_named 'Pellox .* About' >/dev/null || fail "the about window did not open the $time time"
+  about=$(visible_named 'Pellox .* About')
   eventually front "$about" || fail "the about window shown the $time time is not in front"
   shot "about-$time"
   xdotool key Escape
-  eventually eval '[ -z "$(visible_named Form2)" ]' || fail "Escape did not close the about window"
+  eventually eval '[ -z "$(visible_named "Pellox .* About")" ]' || fail "Escape did not close the about window"
 done
 echo "ok ($wm): the about window is in front at every show; Escape closes it"
 
 # The add-item window: not covered, with the focus; Enter adds the typed text.
 click $((MX + 9)) $((MY + 153))
-eventually visible_named Form4 >/dev/null || fail "the add-item window did not open"
-add=$(visible_named Form4)
+eventually visible_named 'Pellox .* Add a clip' >/dev/null || fail "the add-item window did not open"
+add=$(visible_named 'Pellox .* Add a clip')
 eventually front "$add" || fail "the add-item window is not in front"
 shot add
 xdotool type --delay 20 "kiwi"
 xdotool key Return
-eventually eval '[ -z "$(visible_named Form4)" ]' || fail "Enter did not close the add-item window"
+eventually eval '[ -z "$(visible_named "Pellox .* Add a clip")" ]' || fail "Enter did not close the add-item window"
 echo "ok ($wm): the add-item window is in front; Enter adds"
 
 # A message box (Restore without a clip file): in front, centred on the main

@@ -64,7 +64,6 @@ TEST(ListItemStore, ManyItemsAcrossBlocksKeepOrderAndSelection) {
 TEST(Utf8Text, InvalidBytesReadAsWindows1252) {
   // 0x80 is the euro sign, 0xE9 alone is e-acute; a valid sequence stays whole.
   EXPECT_EQ(utf8text::ToValidUtf8("\x80\xE9 \xC3\xA9"), "\xE2\x82\xAC\xC3\xA9 \xC3\xA9");
-  EXPECT_EQ(utf8text::CollationKey("AbC"), utf8text::CollationKey("aBc"));
   const std::string Mixed = "a\xC3\xA9\xE9z";
   std::vector<std::size_t> Starts;
   for (std::size_t P = 0; P < Mixed.size(); P = utf8text::NextChar(Mixed, P)) Starts.push_back(P);

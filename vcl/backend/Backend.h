@@ -61,7 +61,8 @@ enum class TBackendEventKind {
   Restored,
   FocusIn,
   FocusOut,
-  Quit,  // the session ends
+  Quit,    // the session ends
+  HotKey,  // the key registered with RegisterHotKey was pressed, in any program
 };
 
 struct TBackendEvent {
@@ -133,6 +134,12 @@ public:
   // The part of the screen that windows may take: the screen less the
   // desktop's panels and docks.
   virtual TRect WorkArea() { return ScreenRect(); }
+  // The same for the monitor that shows the most of Bounds (the nearest one
+  // when none does), on a display of several monitors.
+  virtual TRect WorkAreaAt(const TRect& Bounds) {
+    (void)Bounds;
+    return WorkArea();
+  }
   // Bits a pixel of the screen takes: 8 on a 256-colour display, 16, or 32 on
   // a true-colour one.
   virtual int ScreenBitsPerPixel() = 0;
@@ -151,6 +158,24 @@ public:
   virtual void SetClipboardText(TSharedText Text) = 0;
   void SetClipboardText(const std::string& Text) { SetClipboardText(MakeSharedText(Text)); }
   virtual std::string ClipboardText() = 0;
+
+  // ---- A key from any program ----
+  // Makes Key, written as "Super+V" or "Ctrl+Alt+C", a key of the whole
+  // display: each press, whichever program has the focus, gives a HotKey
+  // event. False, with Error saying why, when Key names no key or another
+  // program holds it.
+  virtual bool RegisterHotKey(const std::string& Key, std::string& Error) {
+    (void)Key;
+    Error = "this display takes no keys for the whole desktop";
+    return false;
+  }
+  // Gives the keyboard back to the window that had it when the hotkey was
+  // last pressed and presses Keys ("Ctrl+V", "Shift+Insert") in it, as the
+  // user would. False when that cannot be done.
+  virtual bool PasteInto(const std::string& Keys) {
+    (void)Keys;
+    return false;
+  }
 
   // ---- Sound ----
   // Plays a WAV file or WAV data asynchronously; a new sound cuts off the one

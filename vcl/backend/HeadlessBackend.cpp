@@ -261,3 +261,52 @@ bool THeadlessBackend::PlaySoundData(std::span<const std::uint8_t> Wav) {
   FSoundPlaying = true;
   return true;
 }
+
+TRect THeadlessBackend::WorkAreaAt(const TRect& Bounds) {
+  if (FMonitors.empty()) return WorkArea();
+  // The monitor that shows the most of Bounds, else the nearest one.
+  const TRect B = FScale.ToDevice(Bounds);
+  const TRect* Best = &FMonitors.front();
+  long long BestShown = -1, BestDistance = -1;
+  for (const TRect& M : FMonitors) {
+    const TRect Shown = IntersectRect(M, B);
+    const long long Area = Shown.IsEmpty() ? 0 : static_cast<long long>(Shown.Width()) * Shown.Height();
+    const long long DX = std::max({0, M.Left - B.Left, B.Left - (M.Right - 1)});
+    const long long DY = std::max({0, M.Top - B.Top, B.Top - (M.Bottom - 1)});
+    const long long Distance = DX * DX + DY * DY;
+    if (Area > BestShown || (Area == 0 && BestShown == 0 && Distance < BestDistance)) {
+      Best = &M;
+      BestShown = Area;
+      BestDistance = Distance;
+    }
+  }
+  return FScale.FromDevice(*Best);
+}
+
+bool THeadlessBackend::RegisterHotKey(const std::string& Key, std::string& Error) {
+  if (Key.empty()) {
+    Error = "no key named";
+    return false;
+  }
+  if (Key == FTakenHotKey) {
+    Error = "another program holds " + Key;
+    return false;
+  }
+  FHotKey = Key;
+  return true;
+}
+
+void THeadlessBackend::PressHotKey(const std::string& Focus) {
+  FHotKeyFocus = Focus;
+  TBackendEvent E;
+  E.Kind = TBackendEventKind::HotKey;
+  E.Time = FNow;
+  FQueue.push_back(E);
+}
+
+bool THeadlessBackend::PasteInto(const std::string& Keys) {
+  if (FHotKey.empty() || FHotKeyFocus.empty()) return false;
+  FPastes.push_back(FHotKeyFocus + " " + Keys);
+  FFocus = 0;  // the keyboard went to the other program
+  return true;
+}

@@ -63,6 +63,13 @@ public:
   bool PlaySoundData(std::span<const std::uint8_t> Wav) override;
   void StopSound() override { FSoundPlaying = false; }
   std::uint64_t Now() override { return FNow; }
+  // Several monitors, when a test poses as such a display (device pixels,
+  // each its work area): WorkAreaAt picks among them.
+  void SetMonitors(std::vector<TRect> WorkAreas) { FMonitors = std::move(WorkAreas); }
+  TRect WorkAreaAt(const TRect& Bounds) override;
+  // Takes any key but one a test says another program holds.
+  bool RegisterHotKey(const std::string& Key, std::string& Error) override;
+  bool PasteInto(const std::string& Keys) override;
   void BeginBusy(int DelayMs) override { FBusySpans.push_back({FBusyDepth++, DelayMs}); }
   void EndBusy() override { --FBusyDepth; }
 
@@ -84,6 +91,10 @@ public:
   void TypeText(const std::string& Text);
   // Modifiers held for the events queued from now on.
   void SetModifiers(TShiftState Modifiers) { FModifiers = Modifiers; }
+  // The hotkey is pressed in another program, whose window Focus then has
+  // the keyboard (what PasteInto gives it back to).
+  void PressHotKey(const std::string& Focus = "another program");
+  void SetHotKeyTaken(const std::string& Key) { FTakenHotKey = Key; }
   // The desktop asks the window to close.
   void CloseWindow(TWindowId Window);
   void Post(const TBackendEvent& Event) { FQueue.push_back(Event); }
@@ -120,6 +131,14 @@ public:
   const std::vector<TBusySpan>& BusySpans() const { return FBusySpans; }
   int BusyDepth() const { return FBusyDepth; }
   const std::string& LastSound() const { return FLastSound; }
+  // The hotkey registered (empty: none), and each paste: the window it went
+  // to, a space, and its keys.
+  const std::string& HotKey() const { return FHotKey; }
+  const std::vector<std::string>& Pastes() const { return FPastes; }
+  void ForgetHotKey() {
+    FHotKey.clear();
+    FPastes.clear();
+  }
 
 private:
   TWindowState* Find(TWindowId Window);
@@ -148,4 +167,7 @@ private:
   bool FSoundPlaying = false;
   std::vector<TBusySpan> FBusySpans;
   int FBusyDepth = 0;
+  std::vector<TRect> FMonitors;  // device pixels; none: the one screen
+  std::string FHotKey, FTakenHotKey, FHotKeyFocus;
+  std::vector<std::string> FPastes;
 };

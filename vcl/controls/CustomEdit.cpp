@@ -59,7 +59,11 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
-  if (TBackend* B = Backend()) InsertText(B->ClipboardText());
+  TBackend* B = Backend();
+  if (!B) return;
+  std::string Text = B->ClipboardText();
+  if (OnPaste) OnPaste(this, Text);
+  if (!Text.empty()) InsertText(Text);
 }
 
 bool TCustomEdit::EditKey(std::uint16_t Key, TShiftState Shift) {

@@ -10,6 +10,10 @@
 #include "vcl/controls/Controls.h"
 #include "vcl/controls/EditBuffer.h"
 
+// Called with the clipboard's text before it is pasted; the handler may
+// change it, and an empty text pastes nothing.
+using TPasteEvent = TEvent<TObject*, std::string&>;
+
 class TCustomEdit : public TWinControl {
 public:
   explicit TCustomEdit(TComponent* AOwner);
@@ -30,6 +34,7 @@ public:
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
+  TPasteEvent OnPaste;
 
   void TextInput(const std::string& Text) override;
   bool WantsChars() const override { return true; }

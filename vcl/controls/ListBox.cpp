@@ -122,6 +122,16 @@ void TListBoxStrings::Replace(TListItemStore&& Items) {
   if (Full) throw Exception("Unable to insert a line");
 }
 
+void TListBoxStrings::Exchange(TListItemStore& Items) {
+  TListBox& L = *FOwner;
+  if (static_cast<std::size_t>(Items.Count()) > L.FCapacity) throw Exception("Unable to insert a line");
+  L.FItems.SwapItems(Items);
+  L.FCaret = -1;
+  L.FAnchor = 0;
+  L.FTopIndex = 0;
+  L.ItemsChanged();
+}
+
 void TListBoxStrings::SetUpdateState(bool Updating) {
   FOwner->FUpdating = Updating;
   if (!Updating) FOwner->ItemsChanged();

@@ -33,6 +33,12 @@ public:
   // so that equal items keep their order. Past the capacity it keeps the
   // items that fit and throws as Add does.
   void Replace(TListItemStore&& Items);
+  // Exchanges all items (and their selection) with those of Items, taken as
+  // they stand: in a sorted list they must be in its order already (a part
+  // of its own items, say). Nothing is sorted or copied, so a list of any
+  // length changes at the cost of a swap. The focus goes to the first item.
+  // Past the capacity it throws as Add does and changes nothing.
+  void Exchange(TListItemStore& Items);
 
 protected:
   void SetUpdateState(bool Updating) override;

@@ -187,6 +187,9 @@ void TApplication::Dispatch(const TBackendEvent& Event) {
     case TBackendEventKind::Restored:
       if (FMinimized) Restore();
       break;
+    case TBackendEventKind::HotKey:
+      if (OnHotKey) OnHotKey(this);
+      return;
     default:
       break;
   }

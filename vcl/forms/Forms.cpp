@@ -232,10 +232,13 @@ void TCustomForm::PlaceForShow() {
 
 void TCustomForm::KeepInWorkArea() {
   // Hints and popup menus place themselves; a window of the program opens
-  // where it can be seen whole, off the desktop's panels. Its left and top
-  // edges win when it is larger than the area.
+  // where it can be seen whole, off the desktop's panels, on the monitor of
+  // the program's main window. Its left and top edges win when it is larger
+  // than the area.
   if (FWindowKind != wkNormal || !Backend()) return;
-  const TRect Area = Backend()->WorkArea();
+  const TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  const bool OnMain = Main && Main != this && Main->FVisible;
+  const TRect Area = Backend()->WorkAreaAt(OnMain ? Main->BoundsRect() : BoundsRect());
   if (Area.IsEmpty()) return;
   const int L = std::max(std::min(FLeft, Area.Right - FWidth), Area.Left);
   const int T = std::max(std::min(FTop, Area.Bottom - FHeight), Area.Top);
@@ -488,6 +491,7 @@ void TCustomForm::HandleEvent(const TBackendEvent& Event) {
       SetActive(false);
       break;
     case TBackendEventKind::Quit:
+    case TBackendEventKind::HotKey:  // the application's
       break;
   }
 }

@@ -79,6 +79,12 @@ public:
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   bool Modal() const { return FModal; }
 
+  // Moves the window where it can be seen whole, off the desktop's panels,
+  // on the monitor of the program's main window; its left and top edges win
+  // when it is larger than that. Done at each show before the OnShow
+  // handler, which may call it again after placing the window.
+  void KeepInWorkArea();
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
@@ -160,7 +166,6 @@ private:
   void BringModalToFront();
   bool OwnedBy(const TCustomForm* Form) const;
   void PlaceForShow();
-  void KeepInWorkArea();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
@@ -274,6 +279,9 @@ public:
   // Raised each time the message loop has handled every waiting event,
   // painted and presented every form, and is about to wait for the next one.
   TNotifyEvent OnIdle;
+  // Raised when the key registered with the backend's RegisterHotKey is
+  // pressed, in whichever program.
+  TNotifyEvent OnHotKey;
 
   // The forms, in creation order (created by CreateForm or by code).
   const std::vector<TCustomForm*>& Forms() const { return FForms; }

@@ -39,6 +39,9 @@ public:
   std::string Key(std::string_view Text);
   // Whether this is the code-point order of the C locale.
   bool CodePointOrder() const { return FLocale == nullptr; }
+  // The character folded to lower case as every comparison folds it
+  // (Unicode's case mapping, every script): for case-insensitive matching.
+  char32_t Fold(char32_t C) const;
 
   // Short sort keys for many texts: Survey every text, then take Prefix of
   // each. A smaller prefix sorts first; equal prefixes leave the order to
@@ -81,7 +84,6 @@ private:
   static constexpr int PrefixWeights = 16;  // at most, in a prefix
 
   TEntry& Entry(char32_t C);
-  char32_t Fold(char32_t C) const;
   // The element of a string of folded characters (weighed by the locale).
   TElement Weigh(const std::u32string& Folded);
   // The element at the cursor, moving past it.

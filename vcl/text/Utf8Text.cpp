@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vcl/text/Collation.h"
-
 namespace utf8text {
 
 namespace {
@@ -145,7 +143,5 @@ bool IsValidUtf8(std::string_view Text) {
   }
   return true;
 }
-
-std::string CollationKey(std::string_view Text) { return TCollator().Key(Text); }
 
 }  // namespace utf8text

@@ -29,10 +29,4 @@ std::string ToValidUtf8(std::string_view Text);
 bool IsValidUtf8(std::string_view Text);
 void AppendUtf8(std::string& Out, char32_t C);
 
-// The sort key of the list box (TCollator::Key, see Collation.h): a byte
-// string whose plain byte order is the case-insensitive collation of the
-// program's locale. Keys of two texts that differ only in letter case are
-// equal. Each call sets up a collator; to compare many texts, keep one.
-std::string CollationKey(std::string_view Text);
-
 }  // namespace utf8text

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "vcl/backend/X11Errors.h"
+#include "vcl/backend/x11/X11Errors.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <errno.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "vcl/backend/SoundPlayer.h"
+#include "vcl/backend/x11/X11HotKeyThread.h"
 #include "vcl/backend/x11/X11BusyPointer.h"
 #include "vcl/backend/x11/X11Clipboard.h"
 #include "vcl/backend/x11/X11Errors.h"
@@ -141,6 +143,7 @@ TX11Backend::TX11Backend(int Scale) {
 }
 
 TX11Backend::~TX11Backend() {
+  FHotKey.reset();  // its thread wakes this backend's wait
   FSound.reset();
   FBusyPointer.reset();
   if (!DisplayLost()) {
@@ -459,6 +462,17 @@ std::optional<TBackendEvent> TX11Backend::WaitEvent(int TimeoutMs) {
       Quit.Time = Now();
       return Quit;
     }
+    if (FHotKeyPressed.exchange(false)) {
+      // The press is the user's latest action, made to bring this program
+      // up: its activation asks for the focus now. (Its own time stamp is
+      // refused by the X server once another client has set the focus with
+      // a later one, as a paste back does.)
+      FX->Wm.NoteUserTime(0);
+      TBackendEvent Press;
+      Press.Kind = TBackendEventKind::HotKey;
+      Press.Time = Now();
+      return Press;
+    }
     if (!FEvents.empty()) {
       TBackendEvent E = std::move(FEvents.front());
       FEvents.pop_front();
@@ -512,8 +526,8 @@ void TX11Backend::Translate(const void* Raw) {
     return;
   }
   if ((E.type == KeyPress || E.type == KeyRelease) && E.xkey.window == FX->Root) {
-    // A key the program grabbed on the root window (a hotkey of the whole
-    // desktop): its one way in. None is grabbed yet.
+    // A key grabbed on the root window: the hotkey is grabbed and read on
+    // a connection of its own (X11HotKeyThread), so none comes here.
     return;
   }
   TWin* W = FindX(E.xany.window);
@@ -774,6 +788,47 @@ TRect TX11Backend::ScreenRect() {
   const int S = DefaultScreen(FX->D);
   return FScale.FromDevice(Rect(0, 0, DisplayWidth(FX->D, S), DisplayHeight(FX->D, S)));
 }
+
+TRect TX11Backend::WorkAreaAt(const TRect& Window) {
+  if (DisplayLost()) return WorkArea();
+  int Count = 0;
+  XRRMonitorInfo* Monitors = XRRGetMonitors(FX->D, FX->Root, True, &Count);
+  if (!Monitors) return WorkArea();
+  // The monitor that shows the most of Window, else the first.
+  const TRect B = FScale.ToDevice(Window);
+  TRect Best;
+  long long BestShown = -1;
+  for (int I = 0; I < Count; ++I) {
+    const TRect M = Bounds(Monitors[I].x, Monitors[I].y, Monitors[I].width, Monitors[I].height);
+    const TRect Shown = IntersectRect(M, B);
+    const long long Area = Shown.IsEmpty() ? 0 : static_cast<long long>(Shown.Width()) * Shown.Height();
+    if (Area > BestShown) {
+      Best = M;
+      BestShown = Area;
+    }
+  }
+  XRRFreeMonitors(Monitors);
+  if (Count <= 1 || Best.IsEmpty()) return WorkArea();
+  // The desktop's work area spans every monitor: its part on this one.
+  const TRect Area = IntersectRect(FScale.ToDevice(WorkArea()), Best);
+  return FScale.FromDevice(Area.IsEmpty() ? Best : Area);
+}
+
+bool TX11Backend::RegisterHotKey(const std::string& Key, std::string& Error) {
+  if (DisplayLost()) {
+    Error = "the display is gone";
+    return false;
+  }
+  auto HotKey = std::make_unique<TX11HotKeyThread>([this] {
+    FHotKeyPressed = true;
+    Wake();
+  });
+  if (!HotKey->Start(Key, Error)) return false;
+  FHotKey = std::move(HotKey);
+  return true;
+}
+
+bool TX11Backend::PasteInto(const std::string& Keys) { return FHotKey && !DisplayLost() && FHotKey->PasteInto(Keys); }
 
 TRect TX11Backend::WorkArea() {
   const TRect Screen = ScreenRect();

@@ -9,6 +9,8 @@
 // This header stays free of Xlib's headers (and their macros).
 #pragma once
 
+#include <atomic>
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -21,6 +23,7 @@ class TX11Clipboard;
 class TX11ErrorRoute;
 class TX11BusyPointer;
 class TSoundPlayer;
+class TX11HotKeyThread;
 struct TX11State;
 
 class TX11Backend : public TBackend {
@@ -52,6 +55,11 @@ public:
   TRect ScreenRect() override;
   int Scale() const override { return FScale.Factor(); }
   TRect WorkArea() override;
+  TRect WorkAreaAt(const TRect& Bounds) override;
+  // The key is grabbed and waited for by a thread with a connection of its
+  // own, which wakes this backend's wait at each press.
+  bool RegisterHotKey(const std::string& Key, std::string& Error) override;
+  bool PasteInto(const std::string& Keys) override;
   int ScreenBitsPerPixel() override { return FScreenBits; }
   void BeginBusy(int DelayMs) override;
   void EndBusy() override;
@@ -87,6 +95,8 @@ private:
   std::deque<TBackendEvent> FEvents;  // made of X events, not yet taken
   std::unique_ptr<TX11Clipboard> FClipboard;
   std::unique_ptr<TSoundPlayer> FSound;
+  std::unique_ptr<TX11HotKeyThread> FHotKey;
+  std::atomic<bool> FHotKeyPressed{false};  // set by the hotkey's thread
   // Made at the first busy operation; its thread shows the busy pointer.
   std::unique_ptr<TX11BusyPointer> FBusyPointer;
   int FBusyDepth = 0;
