@@ -4,15 +4,15 @@
 #include <cstring>
 #include <numeric>
 
-#include "vcl/controls/Collation.h"
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/CaseFold.h"
+#include "vcl/text/Utf8Text.h"
 
 // ---- TCaseFolding ----
 
-TCaseFolding::TCaseFolding() : FCollator(std::make_unique<TCollator>()), FFolded(0x10000, 0) {}
+TCaseFolding::TCaseFolding() : FFolded(0x10000, 0) {}
 
 TCaseFolding::~TCaseFolding() = default;
 
@@ -36,11 +36,11 @@ void TCaseFolding::Append(std::string& Out, std::string_view Text) const {
 }
 
 char32_t TCaseFolding::Fold(char32_t C) const {
-  // The locale's case mapping is a call into the C library: each character
+  // The shared case folding is a call into the C library: each character
   // of the first plane is asked once (none folds to 0).
-  if (C >= FFolded.size()) return FCollator->Fold(C);
+  if (C >= FFolded.size()) return text::FoldCase(C);
   char32_t& Folded = FFolded[C];
-  if (Folded == 0) Folded = FCollator->Fold(C);
+  if (Folded == 0) Folded = text::FoldCase(C);
   return Folded;
 }
 

@@ -25,7 +25,6 @@
 
 #include "vcl/controls/ListItems.h"
 
-class TCollator;
 class TEdit;
 class TLabel;
 class TListBox;
@@ -43,7 +42,6 @@ public:
 
 private:
   char32_t Fold(char32_t C) const;
-  std::unique_ptr<TCollator> FCollator;
   mutable std::vector<char32_t> FFolded;  // each character's folding once asked; 0: not yet
 };
 

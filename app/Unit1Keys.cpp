@@ -11,7 +11,7 @@
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"
-#include "vcl/controls/Utf8Text.h"
+#include "vcl/text/Utf8Text.h"
 
 namespace {
 
