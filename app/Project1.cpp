@@ -31,6 +31,8 @@ void PrintHelp(const std::string& ClipFile) {
       "Keeps a list of one-line text clips and puts any of them on the clipboard.\n"
       "\n"
       "  --clips FILE      keep the clips in FILE\n"
+      "  --sync            save every change to the clip file within about a second\n"
+      "                    (for a clip file in a synchronised folder)\n"
       "  --scale N         magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
       "                    else the desktop's GDK_SCALE or Xft.dpi, else 1)\n"
       "  --screenshot DIR  render every window into DIR as 24-bit BMP files and exit\n"
@@ -49,7 +51,8 @@ void PrintHelp(const std::string& ClipFile) {
 // without a display and without writing the clip file.
 int Screenshot(const std::string& Directory, int Scale) {
   InstallBackend(std::make_unique<THeadlessBackend>());
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().SaveAtEnd = false;
+  ProgramSettings().Quiet = true;
   InitializeProgram(false);
   CreateProgramForms();
   int Result = 0;
@@ -102,6 +105,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       (Screenshot ? ScreenshotDir : ClipsOption) = argv[++I];
+    } else if (std::strcmp(argv[I], "--sync") == 0) {
+      ProgramSettings().Sync = true;
     } else if (std::strcmp(argv[I], "--scale") == 0) {
       Scale = I + 1 < argc ? ParseScale(argv[++I]) : 0;
       if (Scale == 0) {
@@ -114,13 +119,13 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    TForm1::ClipPlace = ChooseClipPlace(ClipsOption, ProcessEnvironment(), ClipFile::ProgramDirectory());
+    ProgramSettings().Place = ChooseClipPlace(ClipsOption, ProcessEnvironment(), ClipFile::ProgramDirectory());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n", E.what());
     return 2;
   }
   if (Help) {
-    PrintHelp(TForm1::ClipPlace.Path());
+    PrintHelp(ProgramSettings().Place.Path());
     return 0;
   }
   // Screenshots are the windows' own pixels unless a scale is asked for.
@@ -129,13 +134,13 @@ int main(int argc, char** argv) {
   // One program per clip file: a second start brings the first one's window
   // to the front and leaves the file to it. Held until the program ends,
   // after the clips are saved.
-  const TClipLock Lock(TForm1::ClipPlace);
+  const TClipLock Lock(ProgramSettings().Place);
   if (Lock.State() == TClipLock::lsBusy) {
     if (!ActivateProcessWindow(Lock.Holder()))
-      std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", TForm1::ClipPlace.Path().c_str());
+      std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", ProgramSettings().Place.Path().c_str());
     return 0;
   }
-  TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
+  ProgramSettings().Place.Exclusive = Lock.State() == TClipLock::lsHeld;
 
   if (Scale == 0)
     if (const char* Env = std::getenv("PELLOX_SCALE"); Env && *Env) {

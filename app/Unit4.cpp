@@ -1,10 +1,8 @@
 #include "app/Unit4.h"
 
-#include "app/Unit1.h"
 #include "controls/bibtns/bi_btns.h"
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
-#include "vcl/controls/ListBox.h"
 
 TForm4* Form4 = nullptr;
 
@@ -30,9 +28,21 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {}
 // The prompt is selected so that the first key typed replaces it.
 void TForm4::FormCreate(TObject*) { Edit1->SelectAll(); }
 
+std::optional<std::string> TForm4::Ask(const std::optional<std::string>& Text) {
+  if (Text) Edit1->SetText(*Text);
+  Edit1->SelectAll();
+  FAdded.reset();
+  ShowModal();
+  std::optional<std::string> Added = std::move(FAdded);
+  FAdded.reset();
+  Edit1->SetText("Enter the text");
+  Edit1->SelectAll();
+  return Added;
+}
+
 // The text is added as it stands, empty or still the prompt.
 void TForm4::BI_PlasmaButton1Click(TObject*) {
-  Form1->List->Items()->Add(Edit1->Text());
+  FAdded = Edit1->Text();
   Close();
 }
 

@@ -1,6 +1,9 @@
 // The add-item window, shown modally by the main window's Add button.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "vcl/forms/Forms.h"
 
 class TBI_GradientButton;
@@ -18,9 +21,14 @@ public:
   TBI_GradientButton* BI_GradientButton1 = nullptr;  // the title bar "Add the item"; dragging it moves the window
   TBI_GradientButton* BI_GradientButton2 = nullptr;  // the disabled button that is the window's background
   TLabel* Label1 = nullptr;                          // the instructions above the edit
-  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;      // Add: appends the edit's text as a clip and closes
+  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;      // Add: closes, giving the edit's text
   TBI_PlasmaButton* BI_PlasmaButton2 = nullptr;      // Cancel: closes without adding
   TEdit* Edit1 = nullptr;                            // the text of the new clip, "Enter the text" at first
+
+  // Shows the window modally with Text in the edit (the prompt when none),
+  // all of it selected; gives the edit's text when the user added it,
+  // nothing when cancelled. The prompt is back in the edit afterwards.
+  std::optional<std::string> Ask(const std::optional<std::string>& Text = std::nullopt);
 
   void FormCreate(TObject* Sender);
   void BI_PlasmaButton1Click(TObject* Sender);
@@ -30,6 +38,9 @@ public:
 protected:
   // Enter adds the item, as the Add button does; Escape cancels.
   bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
+
+private:
+  std::optional<std::string> FAdded;
 };
 
 extern TForm4* Form4;

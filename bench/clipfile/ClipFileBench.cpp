@@ -61,15 +61,15 @@ std::string ReadFile(const std::string& Path) {
 // The program, made through its entry path on the headless backend, with
 // its clip file in ClipDir and no session snapshots unless StateDir is given.
 void StartProgram(const std::string& ClipDir, const std::string& StateDir = {}) {
-  TForm1::ClipPlace = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = StateDir};
-  TForm1::ClipPlace.Exclusive = !StateDir.empty();
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().Place = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = StateDir};
+  ProgramSettings().Place.Exclusive = !StateDir.empty();
+  ProgramSettings().SaveAtEnd = false;
   CreateProgramForms();
   Form1->Show();
 }
 
 void EndProgram() {
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().SaveAtEnd = false;
   Application->DestroyForms();
 }
 
@@ -110,9 +110,9 @@ int FileFigures() {
   }
   const TTime Restore = bench::Median(
       Runs, [] { Form1->HemisphereButton7Click(nullptr); }, [] { Form1->RestClick(nullptr); });
-  TForm1::SaveOnDestroy = true;
+  ProgramSettings().SaveAtEnd = true;
   const TTime Save = bench::Median(Runs, [] { Form1->FormDestroy(nullptr); });
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().SaveAtEnd = false;
   if (ReadFile(Path) != Contents) {
     std::fprintf(stderr, "the clip file was not written back as it was read\n");
     return 1;

@@ -426,7 +426,10 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
     if (!FWindows.empty() && SdlEventsQueued(FWindows.begin()->second)) continue;
     // Sleep until the display or the clipboard's connection has something.
     // Without the display's descriptor, wake now and then to look.
-    pollfd Fds[3];
+    // Besides, the descriptors the application watches (a file watch):
+    // one readable ends the wait without an event.
+    if (WatchedReady()) return std::nullopt;
+    std::vector<pollfd> Fds(3 + WatchedDescriptors().size());
     int Count = 0;
     if (FWakeFd >= 0) Fds[Count++] = pollfd{FWakeFd, POLLIN, 0};
     const int Display = DisplayFd();
@@ -436,7 +439,8 @@ std::optional<TBackendEvent> TSdlBackend::WaitEvent(int TimeoutMs) {
     // Wake in time to end the clipboard transfers that were abandoned.
     if (const int Pump = FClipboard ? FClipboard->PumpTimeout() : -1; Pump >= 0)
       Slice = Slice < 0 ? Pump : std::min(Slice, Pump);
-    poll(Fds, static_cast<nfds_t>(Count), Slice);
+    for (const int Fd : WatchedDescriptors()) Fds[Count++] = pollfd{Fd, POLLIN, 0};
+    poll(Fds.data(), static_cast<nfds_t>(Count), Slice);
     if (FWakeFd >= 0 && (Fds[0].revents & POLLIN)) {
       std::uint64_t Wakes = 0;
       [[maybe_unused]] const ssize_t N = read(FWakeFd, &Wakes, sizeof Wakes);
