@@ -496,7 +496,9 @@ bool TClipBook::Redo() {
 
 // ---- Changes made by other programs ----
 
-void TClipBook::StartWatch() { FWatch = std::make_unique<TClipWatch>(FPlace.Directory, FPlace.Name, FOptions.ForcePoll); }
+void TClipBook::StartWatch() {
+  FWatch = std::make_unique<TClipWatch>(FPlace.Directory, FPlace.Name, FOptions.ForcePoll);
+}
 
 int TClipBook::WatchDescriptor() const { return FWatch ? FWatch->Descriptor() : -1; }
 

@@ -147,10 +147,10 @@ public:
   bool Closed() const { return FClosed; }
 
   // ---- Commands (each one step of the history) ----
-  int Add(std::string_view Text);                        // the new clip's index
-  int Replace(int Index, std::string_view Text);         // the clip's new index
-  int Move(int Index, int Delta);                        // the clip's new index (Sort off)
-  void Remove(std::vector<int> Indexes);                 // every index once, any order
+  int Add(std::string_view Text);                 // the new clip's index
+  int Replace(int Index, std::string_view Text);  // the clip's new index
+  int Move(int Index, int Delta);                 // the clip's new index (Sort off)
+  void Remove(std::vector<int> Indexes);          // every index once, any order
   void Clear();
   // Reads the clip file again (with --sync as it is now); false when there
   // is none. Throws when it cannot be read, after taking what was read.

@@ -11,10 +11,10 @@ namespace {
 struct TCounts {
   std::size_t Base = 0, Ours = 0, Theirs = 0;
   std::size_t Result = 0;
-  std::size_t OursKept = 0;   // occurrences of Ours taken so far
-  std::size_t TheirsSeen = 0; // occurrences of Theirs walked so far
-  std::size_t FirstKept = 0;  // the index in Ours of the first occurrence kept
-  std::size_t OursSeen = 0;   // occurrences of Ours walked so far
+  std::size_t OursKept = 0;    // occurrences of Ours taken so far
+  std::size_t TheirsSeen = 0;  // occurrences of Theirs walked so far
+  std::size_t FirstKept = 0;   // the index in Ours of the first occurrence kept
+  std::size_t OursSeen = 0;    // occurrences of Ours walked so far
 };
 
 // The count the merge gives a text.

@@ -30,15 +30,24 @@ TEST(ClipMergeTest, NothingEitherSideAddedIsDropped) {
   };
   const Case Cases[] = {
       {"both add", {"a", "b"}, {"a", "b", "x"}, {"a", "b", "y"}, {"a", "b", "x", "y"}},
-      {"theirs adds after the line it followed", {"a", "b", "c"}, {"a", "b", "c", "o"}, {"a", "n", "b", "c"},
+      {"theirs adds after the line it followed",
+       {"a", "b", "c"},
+       {"a", "b", "c", "o"},
+       {"a", "n", "b", "c"},
        {"a", "n", "b", "c", "o"}},
       {"theirs adds before everything", {"a"}, {"a", "o"}, {"n", "a"}, {"n", "a", "o"}},
-      {"one side removes, the other did not touch it", {"a", "b", "c"}, {"a", "b", "c", "x"}, {"a", "c"},
+      {"one side removes, the other did not touch it",
+       {"a", "b", "c"},
+       {"a", "b", "c", "x"},
+       {"a", "c"},
        {"a", "c", "x"}},
       {"ours removes, theirs adds", {"a", "b", "c"}, {"a", "c"}, {"a", "b", "c", "y"}, {"a", "c", "y"}},
       {"both remove the same line", {"a", "b"}, {"a"}, {"a"}, {"a"}},
       {"ours reorders, theirs adds", {"a", "b", "c"}, {"c", "b", "a"}, {"a", "b", "c", "d"}, {"c", "d", "b", "a"}},
-      {"theirs reorders: our order stays", {"a", "b", "c"}, {"a", "b", "c", "x"}, {"c", "a", "b"},
+      {"theirs reorders: our order stays",
+       {"a", "b", "c"},
+       {"a", "b", "c", "x"},
+       {"c", "a", "b"},
        {"a", "b", "c", "x"}},
       {"the same line added on both sides is kept once", {"a"}, {"a", "x"}, {"a", "x"}, {"a", "x"}},
       {"a line added twice on one side", {"a"}, {"a"}, {"a", "x", "x"}, {"a", "x", "x"}},
@@ -167,12 +176,14 @@ TEST_F(ClipBookTest, UndoAndRedoEveryCommand) {
   std::vector<bool> SortedStates{false};
   const std::vector<std::function<void()>> Commands = {
       [&] { EXPECT_EQ(Book->Add("d"), 3); },
-      [&] { Book->Remove({0, 2}); },
+      [&] {
+        Book->Remove({0, 2});
+      },
       [&] { EXPECT_EQ(Book->Replace(0, "A"), 0); },
       [&] { EXPECT_EQ(Book->Move(0, 1), 1); },
       [&] { Book->SetSorted(true); },
-      [&] { EXPECT_EQ(Book->Add("B"), 1); },                // at its sorted place
-      [&] { EXPECT_EQ(Book->Replace(0, "zz"), 2); },        // moves to its sorted place
+      [&] { EXPECT_EQ(Book->Add("B"), 1); },          // at its sorted place
+      [&] { EXPECT_EQ(Book->Replace(0, "zz"), 2); },  // moves to its sorted place
       [&] { Book->SetSorted(false); },
       [&] { EXPECT_EQ(Book->Move(2, -2), 0); },
       [&] { Book->Clear(); },
@@ -263,7 +274,8 @@ TEST_F(ClipBookTest, TheEndWhileTheSessionIsOfferedKeepsItAndTheClipFile) {
   EXPECT_FALSE(std::filesystem::exists(Session));
   bool Dated = false;
   for (const auto& E : std::filesystem::directory_iterator(StateDir))
-    if (E.path().filename().string().rfind("session-20", 0) == 0) Dated = ClipFile::ReadAll(E.path()) == "old\r\nnew\r\n";
+    if (E.path().filename().string().rfind("session-20", 0) == 0)
+      Dated = ClipFile::ReadAll(E.path()) == "old\r\nnew\r\n";
   EXPECT_TRUE(Dated);
 }
 
