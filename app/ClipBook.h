@@ -161,6 +161,11 @@ public:
   bool Redo();
   bool CanUndo() const { return !FUndo.empty(); }
   bool CanRedo() const { return !FRedo.empty(); }
+  // Drops every step (benchmarks that repeat a change a million clips long).
+  void ForgetHistory() {
+    FUndo.clear();
+    FRedo.clear();
+  }
   // The steps kept for undo (the oldest go first).
   static constexpr std::size_t HistoryDepth = 200;
 
