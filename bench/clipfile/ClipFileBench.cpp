@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "ScreenWatch.h"
 #include <poll.h>
+#include "ScreenWatch.h"
 
 #include "app/ClipBook.h"
 #include "app/ClipMerge.h"
@@ -263,8 +263,8 @@ int FileFigures() {
         pollfd Watch{Book.WatchDescriptor(), POLLIN, 0};
         if (Watch.fd >= 0 && poll(&Watch, 1, 5000) > 0) Book.WatchReady();
       });
-  const bool ShownRight = Form1->List->Items()->Count() == static_cast<int>(Count) &&
-                          Form1->List->Items()->Get(0) == TheirLines[0];
+  const bool ShownRight =
+      Form1->List->Items()->Count() == static_cast<int>(Count) && Form1->List->Items()->Get(0) == TheirLines[0];
   EndProgram();
   // With --sync: what an add costs the user-interface thread, its save
   // started (the list copied; the write runs on the save's own thread).
@@ -280,7 +280,8 @@ int FileFigures() {
         Synced.SaveNow();
       });
   Synced.FlushSync();
-  const bool SyncSaved = ClipFile::Split(ReadFile(Path)).size() == static_cast<std::size_t>(Form1->List->Items()->Count());
+  const bool SyncSaved =
+      ClipFile::Split(ReadFile(Path)).size() == static_cast<std::size_t>(Form1->List->Items()->Count());
   EndProgram();
   ProgramSettings().Sync = false;
 

@@ -27,8 +27,7 @@ void Keys(THeadlessBackend* H, TShiftState Modifiers, std::uint16_t Key) {
 
 TEST_F(ProgramTest, BookKeysEditMoveUndoAndRedo) {
   WriteFile("Varnoth.Man", "a\r\nb\r\nc\r\n");
-  Run({[&] { ClickItem(2); },
-       [&] { Keys(H, {ssAlt}, VK_UP); },
+  Run({[&] { ClickItem(2); }, [&] { Keys(H, {ssAlt}, VK_UP); },
        [&] {
          EXPECT_EQ(Clips(), (TClips{"a", "c", "b"}));
          EXPECT_EQ(Form1->List->ItemIndex(), 1);  // the moved clip keeps the focus
