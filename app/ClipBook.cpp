@@ -143,6 +143,7 @@ void TClipBook::Open() {
     else
       FWarnings.push_back("No session snapshots can be kept (no state directory): a crash loses the changes made.");
   }
+  if (FOptions.Quiet) FWarnings.clear();
   for (const std::string& W : FWarnings) {
     std::string Line = W;
     std::replace(Line.begin(), Line.end(), '\r', ' ');

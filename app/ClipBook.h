@@ -105,6 +105,8 @@ struct TClipBookOptions {
   bool Sync = false;
   // The clip file is written at the end (not for --screenshot).
   bool SaveAtEnd = true;
+  // Missing safety nets are not said (--screenshot, which writes nothing).
+  bool Quiet = false;
   // How the clip file is watched: 0 picks inotify where it works, else a
   // poll every PollInterval milliseconds.
   bool ForcePoll = false;

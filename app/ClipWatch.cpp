@@ -61,8 +61,11 @@ void TClipWatch::Start() {
     FReason = std::strerror(errno);
     return;
   }
-  constexpr std::uint32_t Events = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                                   IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+  // A write is looked at once the writer closes the file, not at its
+  // creation or at each of its pieces (a half-written file would be taken
+  // in, then the rest).
+  constexpr std::uint32_t Events =
+      IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   if (inotify_add_watch(Fd, FDirectory.c_str(), Events) < 0) {
     FReason = std::strerror(errno);
     close(Fd);

@@ -102,6 +102,7 @@ void TForm1::FormCreate(TObject*) {
   TClipBookOptions Options;
   Options.Sync = Settings.Sync;
   Options.SaveAtEnd = Settings.SaveAtEnd;
+  Options.Quiet = Settings.Quiet;
   Options.ConflictCopies = Settings.ConflictCopies;
   FBook = std::make_unique<TClipBook>(Settings.Place, *FClips, Options);
   FBook->Open();
@@ -118,7 +119,7 @@ void TForm1::FormCreate(TObject*) {
   if (FBook->Closed()) return;
   WatchClipFile();
   // Every safety net that cannot work is said once.
-  if (!Settings.Quiet && !FBook->Warnings().empty()) {
+  if (!FBook->Warnings().empty()) {
     std::string Text;
     for (const std::string& W : FBook->Warnings()) Text += (Text.empty() ? "" : "\r") + W;
     ShowMessage(Text);
