@@ -35,9 +35,8 @@ void TStoreClipList::Delete(int Index) {
   if (FFocused >= FItems.Count()) FFocused = FItems.Count() - 1;
 }
 
-void TStoreClipList::Replace(TListItemStore&& Items) {
+void TStoreClipList::Exchange(TListItemStore& Items) {
   FItems.SwapItems(Items);
-  Items.Clear();
   if (FItems.Keyed()) FItems.Sort();
   FFocused = -1;
 }
@@ -170,17 +169,27 @@ void TClipBook::ReadAtStart() {
 }
 
 bool TClipBook::ReadInto(const std::string& Path, TListItemStore& Items, std::string& Canonical) const {
-  const std::string Bytes = ClipFile::ReadAll(Path);
+  std::string Bytes = ClipFile::ReadAll(Path);
   ClipFile::TClipReader Reader(Bytes);
-  Canonical.clear();
-  Canonical.reserve(Bytes.size() + Bytes.size() / 16);
+  // A file written by this program is in its format already (each clip
+  // followed by CR LF, nothing else): then its bytes are the format's, and
+  // nothing is joined again.
+  bool InFormat = true;
+  std::size_t Next = 0;  // where the next clip begins in a file in the format
   for (std::string_view Clip; Reader.Next(Clip);) {
     Items.Append(Clip);
-    Canonical.append(Clip);
-    Canonical.append("\r\n", 2);
+    if (!InFormat) continue;
+    const std::size_t At = static_cast<std::size_t>(Clip.data() - Bytes.data()), End = At + Clip.size();
+    InFormat = At == Next && Bytes.compare(End, 2, "\r\n") == 0;
+    Next = End + 2;
   }
   // A NUL byte ends the text: whatever follows it was not taken in.
-  return !Reader.AtNul();
+  const bool Whole = !Reader.AtNul();
+  if (InFormat && Whole && Next == Bytes.size())
+    Canonical = std::move(Bytes);
+  else
+    Canonical = ClipFile::JoinEach([&Items](auto&& Fn) { Items.ForEach(Fn); });
+  return Whole;
 }
 
 void TClipBook::SetBase(std::string Canonical, const TFileIdentity& Identity) {
@@ -265,17 +274,27 @@ TSaveOutcome TClipBook::Close() {
   }
   if (!FOptions.SaveAtEnd) return Outcome;
   if (FSession) FSession->Stop();
+  Outcome = Save();
+  // The session's clips are safe in the clip file or a recovery file; when
+  // they are in neither, its file stays and is offered at the next start.
+  if (FSession && (Outcome.Saved || !Outcome.Recovery.empty())) FSession->Remove();
+  return Outcome;
+}
+
+TSaveOutcome TClipBook::Save() {
   // Never over a change another program made that was not taken in.
   Protected([this] {
     MergeConflictCopies();
     TakeIn();
   });
-  const std::string Saved = Contents();
-  Outcome = SaveClipFile(FPlace, Saved, !FClipFileWhole);
-  if (Outcome.Saved) MoveConflictCopiesAway(Saved);
-  // The session's clips are safe in the clip file or a recovery file; when
-  // they are in neither, its file stays and is offered at the next start.
-  if (FSession && (Outcome.Saved || !Outcome.Recovery.empty())) FSession->Remove();
+  std::string Saved = Contents();
+  TSaveOutcome Outcome = SaveClipFile(FPlace, Saved, !FClipFileWhole);
+  if (Outcome.Saved) {
+    MoveConflictCopiesAway(Saved);
+    SetBase(std::move(Saved), IdentifyFile(ClipPath()));
+    FBaseGeneration = FGeneration;
+    FClipFileWhole = true;
+  }
   return Outcome;
 }
 
@@ -416,26 +435,21 @@ TListItemStore TClipBook::CopyOfList() const {
   return Copy;
 }
 
-void TClipBook::SwapWithList(TListItemStore& Other) {
-  TListItemStore Now = CopyOfList();
-  FList.Replace(std::move(Other));
-  Other = std::move(Now);
-}
-
 void TClipBook::ReplaceWhole(TListItemStore&& Items, bool KeepView) {
   const int Focus = FList.Focused();
   const int Top = FList.TopIndex();
   const std::string Focused = Focus >= 0 && Focus < FList.Count() ? std::string(FList.View(Focus)) : std::string();
   TStep Step;
   Step.Kind = TStep::skWhole;
-  Step.Other = CopyOfList();
+  Step.Other = std::move(Items);
   // A list too short for the items takes what fits and throws: that is
   // the step all the same.
   TScopeGuard Record([&] {
     Push(std::move(Step));
     Changed();
   });
-  FList.Replace(std::move(Items));
+  // The list's items go into the step, not copied.
+  FList.Exchange(Step.Other);
   if (KeepView && Focus >= 0 && FList.Count() > 0) {
     const int Near = std::min(Focus, FList.Count() - 1);
     const int Found = FList.Store().FindFrom(Near, [&Focused](std::string_view Clip) { return Clip == Focused; });
@@ -455,11 +469,11 @@ bool TClipBook::Undo() {
         FList.SetFocused(std::min(Step.Edits.front().Index, FList.Count() - 1));
       break;
     case TStep::skWhole:
-      SwapWithList(Step.Other);
+      FList.Exchange(Step.Other);
       break;
     case TStep::skSortOn:
       FList.SetSorted(false);
-      SwapWithList(Step.Other);
+      FList.Exchange(Step.Other);
       break;
     case TStep::skSortOff:
       FList.SetSorted(true);
@@ -480,10 +494,10 @@ bool TClipBook::Redo() {
       if (!Step.Edits.empty() && Step.Edits.back().Insert) FList.SetFocused(Step.Edits.back().Index);
       break;
     case TStep::skWhole:
-      SwapWithList(Step.Other);
+      FList.Exchange(Step.Other);
       break;
     case TStep::skSortOn:
-      SwapWithList(Step.Other);
+      FList.Exchange(Step.Other);
       FList.SetSorted(true);
       break;
     case TStep::skSortOff:

@@ -46,9 +46,14 @@ public:
   virtual void Insert(int Index, std::string_view Text) = 0;
   virtual void Put(int Index, std::string_view Text) = 0;
   virtual void Delete(int Index) = 0;
-  // Takes Items as the whole list (sorted when the list is); throws, after
-  // taking what fits, when they are more than the list may hold.
-  virtual void Replace(TListItemStore&& Items) = 0;
+  // Takes Items as the whole list (sorted when the list is) and gives the
+  // items it held back in Items, nothing copied; throws, after taking what
+  // fits, when they are more than the list may hold.
+  virtual void Exchange(TListItemStore& Items) = 0;
+  void Replace(TListItemStore&& Items) {
+    Exchange(Items);
+    Items.Clear();
+  }
   virtual bool Sorted() const = 0;
   virtual void SetSorted(bool Value) = 0;
   // The focused item (-1: none) and the first row shown.
@@ -66,7 +71,7 @@ public:
   void Insert(int Index, std::string_view Text) override;
   void Put(int Index, std::string_view Text) override;
   void Delete(int Index) override;
-  void Replace(TListItemStore&& Items) override;
+  void Exchange(TListItemStore& Items) override;
   bool Sorted() const override { return FItems.Keyed(); }
   void SetSorted(bool Value) override;
   int Focused() const override { return FFocused; }
@@ -142,10 +147,14 @@ public:
   // not taken in whole, the session file is kept under a dated name. An end
   // of the program while Ask runs keeps it so too and writes nothing.
   void OfferUnfinishedSession(const std::function<bool(std::size_t Count)>& Ask);
-  // The end: the clips are saved (merged with the file first when it
-  // changed); throws Exception with the reason when they could not be.
-  // The outcome tells about a backup.
+  // The end: the snapshots and the watch stop and the clips are saved
+  // (unless SetSaveAtEnd(false)); the outcome tells what happened.
   TSaveOutcome Close();
+  // Saves the clips now as at the end (merged with the file first when it
+  // changed): a backup of a file not read whole, a recovery file when the
+  // clip file cannot be written.
+  TSaveOutcome Save();
+  void SetSaveAtEnd(bool Value) { FOptions.SaveAtEnd = Value; }
   bool Closed() const { return FClosed; }
 
   // ---- Commands (each one step of the history) ----
@@ -225,7 +234,6 @@ private:
   // it is still there, and the first row shown stays.
   void ReplaceWhole(TListItemStore&& Items, bool KeepView);
   TListItemStore CopyOfList() const;
-  void SwapWithList(TListItemStore& Other);
   // Reads the file at Path into Items; gives whether the whole of it was
   // taken in (no NUL byte cut it) and puts its clips in the clip file's
   // format into Canonical.

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 
 namespace ClipMerge {
 
@@ -31,21 +32,67 @@ std::size_t MergedCount(const TCounts& C) {
   return R < 0 ? 0 : static_cast<std::size_t>(R);
 }
 
+// The texts of the three lists, each once, with its counts: an open
+// addressing table of indices into the entries, so that a million lines
+// cost no allocation each. Every line is looked up once; later passes go
+// by the entry index kept per line.
+class TCountTable {
+public:
+  explicit TCountTable(std::size_t Lines) {
+    std::size_t Size = 16;
+    while (Size < Lines * 2) Size *= 2;
+    FSlots.assign(Size, Empty);
+    FEntries.reserve(Lines / 2 + 16);
+  }
+  std::uint32_t Find(std::string_view Text) {
+    const std::size_t Hash = std::hash<std::string_view>()(Text);
+    for (std::size_t Slot = Hash & (FSlots.size() - 1);; Slot = (Slot + 1) & (FSlots.size() - 1)) {
+      const std::uint32_t At = FSlots[Slot];
+      if (At == Empty) {
+        FSlots[Slot] = static_cast<std::uint32_t>(FEntries.size());
+        FEntries.push_back(TEntry{Text, Hash, {}});
+        return FSlots[Slot];
+      }
+      if (FEntries[At].Hash == Hash && FEntries[At].Text == Text) return At;
+    }
+  }
+  TCounts& operator[](std::uint32_t At) { return FEntries[At].Counts; }
+  std::vector<std::uint32_t> Index(const TLines& Lines) {
+    std::vector<std::uint32_t> At(Lines.size());
+    for (std::size_t I = 0; I < Lines.size(); ++I) At[I] = Find(Lines[I]);
+    return At;
+  }
+  template <class TFn>
+  void ForEach(TFn&& Fn) {
+    for (TEntry& E : FEntries) Fn(E.Counts);
+  }
+
+private:
+  static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
+  struct TEntry {
+    std::string_view Text;
+    std::size_t Hash;
+    TCounts Counts;
+  };
+  std::vector<std::uint32_t> FSlots;
+  std::vector<TEntry> FEntries;
+};
+
 }  // namespace
 
 TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
-  std::unordered_map<std::string_view, TCounts> Counts;
-  Counts.reserve(Ours.size() + Theirs.size() / 8 + 16);
-  for (std::string_view L : Base) ++Counts[L].Base;
-  for (std::string_view L : Ours) ++Counts[L].Ours;
-  for (std::string_view L : Theirs) ++Counts[L].Theirs;
-  for (auto& [Text, C] : Counts) C.Result = MergedCount(C);
+  TCountTable Counts(Base.size() + Ours.size() + Theirs.size());
+  for (std::string_view L : Base) ++Counts[Counts.Find(L)].Base;
+  const std::vector<std::uint32_t> OursAt = Counts.Index(Ours), TheirsAt = Counts.Index(Theirs);
+  for (const std::uint32_t At : OursAt) ++Counts[At].Ours;
+  for (const std::uint32_t At : TheirsAt) ++Counts[At].Theirs;
+  Counts.ForEach([](TCounts& C) { C.Result = MergedCount(C); });
 
   // Which of Ours's lines stay: the first Result occurrences of each text.
   // Those beyond the base's count of their text are Ours's own new lines.
   std::vector<bool> Keep(Ours.size()), New(Ours.size());
   for (std::size_t I = 0; I < Ours.size(); ++I) {
-    TCounts& C = Counts[Ours[I]];
+    TCounts& C = Counts[OursAt[I]];
     New[I] = C.OursSeen++ >= C.Base;
     Keep[I] = C.OursKept < C.Result;
     if (Keep[I] && C.OursKept++ == 0) C.FirstKept = I;
@@ -57,9 +104,11 @@ TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
   constexpr std::size_t None = static_cast<std::size_t>(-1);
   std::vector<std::pair<std::size_t, std::string_view>> Added;  // (Ours index or None, text), in Theirs's order
   std::string_view AnchorText;
+  std::uint32_t AnchorEntry = 0;
   std::size_t AnchorOccurrence = None;  // None: no anchor yet (the new line goes first)
-  for (std::string_view L : Theirs) {
-    TCounts& C = Counts[L];
+  for (std::size_t J = 0; J < Theirs.size(); ++J) {
+    const std::string_view L = Theirs[J];
+    TCounts& C = Counts[TheirsAt[J]];
     const std::size_t Extra = C.Result > C.OursKept ? C.Result - C.OursKept : 0;
     const std::size_t Occurrence = C.TheirsSeen++;
     if (Extra > 0 && Occurrence + Extra >= C.Theirs) {
@@ -67,7 +116,7 @@ TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
       if (AnchorOccurrence != None) {
         // The anchor's occurrence in Ours: the first one at once, a later
         // one (a text held more than once, rare) by a walk from there.
-        At = Counts[AnchorText].FirstKept;
+        At = Counts[AnchorEntry].FirstKept;
         for (std::size_t Left = AnchorOccurrence; Left > 0;) {
           ++At;
           if (Keep[At] && Ours[At] == AnchorText) --Left;
@@ -81,6 +130,7 @@ TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
       Added.emplace_back(At, L);
     } else if (C.OursKept > 0) {
       AnchorText = L;
+      AnchorEntry = TheirsAt[J];
       AnchorOccurrence = std::min(Occurrence, C.OursKept - 1);
     }
   }

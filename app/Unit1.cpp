@@ -38,7 +38,7 @@ public:
   void Insert(int Index, std::string_view Text) override { FList->Items()->Insert(Index, std::string(Text)); }
   void Put(int Index, std::string_view Text) override { FList->Items()->Put(Index, std::string(Text)); }
   void Delete(int Index) override { FList->Items()->Delete(Index); }
-  void Replace(TListItemStore&& Items) override { FList->Items()->Replace(std::move(Items)); }
+  void Exchange(TListItemStore& Items) override { FList->Items()->Exchange(Items); }
   bool Sorted() const override { return FList->Sorted(); }
   void SetSorted(bool Value) override { FList->SetSorted(Value); }
   int Focused() const override { return FList->ItemIndex(); }
@@ -168,6 +168,7 @@ void TForm1::FormDestroy(TObject*) {
   if (FPollTimer) FPollTimer->SetEnabled(false);
   if (FSaveTimer) FSaveTimer->SetEnabled(false);
   if (!FBook) return;
+  FBook->SetSaveAtEnd(ProgramSettings().SaveAtEnd);
   const TSaveOutcome Outcome = FBook->Close();
   if (!Outcome.Saved) {
     if (Outcome.Recovery.empty()) throw Exception(Outcome.Error);

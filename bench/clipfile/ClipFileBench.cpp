@@ -68,6 +68,7 @@ void StartProgram(const std::string& ClipDir, const std::string& StateDir = {}) 
   ProgramSettings().Place = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = StateDir};
   ProgramSettings().Place.Exclusive = !StateDir.empty();
   ProgramSettings().SaveAtEnd = false;
+  ProgramSettings().Quiet = true;  // no message box about the lock it does not take
   CreateProgramForms();
   Form1->Show();
 }
@@ -114,9 +115,7 @@ int FileFigures() {
   }
   const TTime Restore = bench::Median(
       Runs, [] { Form1->HemisphereButton7Click(nullptr); }, [] { Form1->RestClick(nullptr); });
-  ProgramSettings().SaveAtEnd = true;
-  const TTime Save = bench::Median(Runs, [] { Form1->FormDestroy(nullptr); });
-  ProgramSettings().SaveAtEnd = false;
+  const TTime Save = bench::Median(Runs, [] { Form1->Book()->Save(); });
   if (ReadFile(Path) != Contents) {
     std::fprintf(stderr, "the clip file was not written back as it was read\n");
     return 1;
@@ -223,7 +222,7 @@ int FileFigures() {
   TClipBook& Book = *Form1->Book();
   const auto Fresh = [&] {
     WriteFile(Path, Contents);
-    Book.CheckFile();
+    Book.Restore();
     Book.ForgetHistory();
   };
   const TTime TakeIn = bench::Median(

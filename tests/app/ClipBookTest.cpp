@@ -120,7 +120,9 @@ TEST_F(ClipBookTest, WatchTakesInReplaceDeleteAndRecreate) {
   for (const bool Poll : {false, true}) {
     SCOPED_TRACE(Poll ? "polled" : "inotify");
     Write("a\r\nb\r\n");
-    Open(TClipBookOptions{.ForcePoll = Poll});
+    TClipBookOptions Options;
+    Options.ForcePoll = Poll;
+    Open(Options);
     EXPECT_EQ(Book->PollInterval() != 0, Poll);
     EXPECT_EQ(Book->WatchDescriptor() < 0, Poll);
     List.SetFocused(1);
@@ -229,7 +231,9 @@ TEST_F(ClipBookTest, AtLeastAHundredStepsAreKept) {
 
 TEST_F(ClipBookTest, SyncSavesWithoutWritingOverAnOutsideChange) {
   Write("a\r\n");
-  Open(TClipBookOptions{.Sync = true});
+  TClipBookOptions Options;
+  Options.Sync = true;
+  Open(Options);
   int Due = 0;
   Book->OnSaveDue = [&] { ++Due; };
   Book->Add("b");

@@ -6,6 +6,7 @@
 
 #include "vcl/backend/Backend.h"
 #include "vcl/controls/Utf8Text.h"
+#include "vcl/core/Guards.h"
 
 namespace {
 
@@ -140,11 +141,15 @@ void TListBoxStrings::Clear() {
 }
 
 void TListBoxStrings::Replace(TListItemStore&& Items) {
+  TScopeGuard Free([&Items] { Items.Clear(); });
+  Exchange(Items);
+}
+
+void TListBoxStrings::Exchange(TListItemStore& Items) {
   TListBox& L = *FOwner;
   const bool Full = static_cast<std::size_t>(Items.Count()) > L.FCapacity;
   if (Full) Items.Truncate(static_cast<int>(L.FCapacity));
   L.FItems.SwapItems(Items);
-  Items.Clear();
   L.FCaret = -1;
   L.FAnchor = 0;
   L.FTopIndex = 0;

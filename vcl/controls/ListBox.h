@@ -33,6 +33,9 @@ public:
   // so that equal items keep their order. Past the capacity it keeps the
   // items that fit and throws as Add does.
   void Replace(TListItemStore&& Items);
+  // The same, giving the items the list held back in Items (nothing is
+  // copied): for a caller that keeps them, as an undo history does.
+  void Exchange(TListItemStore& Items);
 
 protected:
   void SetUpdateState(bool Updating) override;
