@@ -169,27 +169,20 @@ void TClipBook::ReadAtStart() {
 }
 
 bool TClipBook::ReadInto(const std::string& Path, TListItemStore& Items, std::string& Canonical) const {
-  std::string Bytes = ClipFile::ReadAll(Path);
-  ClipFile::TClipReader Reader(Bytes);
-  // A file written by this program is in its format already (each clip
-  // followed by CR LF, nothing else): then its bytes are the format's, and
-  // nothing is joined again.
-  bool InFormat = true;
-  std::size_t Next = 0;  // where the next clip begins in a file in the format
-  for (std::string_view Clip; Reader.Next(Clip);) {
+  // A piece at a time, each clip into the items and, in the clip file's
+  // format, into the base (a file written by this program comes out as its
+  // own bytes).
+  Canonical.clear();
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode))
+    Canonical.reserve(static_cast<std::size_t>(Info.st_size));
+  const std::size_t Dropped = ClipFile::ReadClips(Path, [&](std::string_view Clip) {
     Items.Append(Clip);
-    if (!InFormat) continue;
-    const std::size_t At = static_cast<std::size_t>(Clip.data() - Bytes.data()), End = At + Clip.size();
-    InFormat = At == Next && Bytes.compare(End, 2, "\r\n") == 0;
-    Next = End + 2;
-  }
+    Canonical.append(Clip);
+    Canonical.append("\r\n", 2);
+  });
   // A NUL byte ends the text: whatever follows it was not taken in.
-  const bool Whole = !Reader.AtNul();
-  if (InFormat && Whole && Next == Bytes.size())
-    Canonical = std::move(Bytes);
-  else
-    Canonical = ClipFile::JoinEach([&Items](auto&& Fn) { Items.ForEach(Fn); });
-  return Whole;
+  return Dropped == 0;
 }
 
 void TClipBook::SetBase(std::string Canonical, const TFileIdentity& Identity) {
