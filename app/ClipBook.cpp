@@ -313,8 +313,20 @@ void TClipBook::Changed() {
 
 void TClipBook::Push(TStep Step) {
   FUndo.push_back(std::move(Step));
-  if (FUndo.size() > HistoryDepth) FUndo.erase(FUndo.begin());
   FRedo.clear();
+  // The steps that keep a whole list (Clear, Restore, a file taken in) are
+  // kept while together they hold no more than HistoryClips clips, so that
+  // Clear and Restore pressed again and again on a long list do not fill
+  // the memory; at least the latest one always stays.
+  std::size_t Held = 0;
+  std::size_t Keep = FUndo.size();
+  for (std::size_t I = FUndo.size(); I-- > 0;) {
+    Held += static_cast<std::size_t>(FUndo[I].Other.Count());
+    if (Held > FOptions.HistoryClips && I + 1 < FUndo.size()) break;
+    Keep = FUndo.size() - I;
+  }
+  Keep = std::min(Keep, HistoryDepth);
+  if (Keep < FUndo.size()) FUndo.erase(FUndo.begin(), FUndo.end() - static_cast<std::ptrdiff_t>(Keep));
 }
 
 void TClipBook::Apply(const TEdit& Edit, bool Forward) {

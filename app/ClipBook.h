@@ -117,6 +117,9 @@ struct TClipBookOptions {
   bool ForcePoll = false;
   unsigned PollInterval = 2000;
   TConflictCopyOps ConflictCopies;
+  // The clips that the undo steps keeping a whole list (Clear, Restore, a
+  // file taken in) may hold together.
+  std::size_t HistoryClips = 4000000;
 };
 
 class TClipBook {

@@ -229,6 +229,32 @@ TEST_F(ClipBookTest, AtLeastAHundredStepsAreKept) {
   EXPECT_TRUE(Clips().empty());
 }
 
+// Clear and Restore again and again on a long list: the steps that keep a
+// whole list are bounded by the clips they hold, the latest always kept.
+TEST_F(ClipBookTest, WholeListStepsAreBoundedByTheClipsTheyHold) {
+  Write("a\r\nb\r\nc\r\n");
+  TClipBookOptions Options;
+  Options.HistoryClips = 8;
+  Open(Options);
+  for (int I = 0; I < 3; ++I) {
+    Book->Clear();
+    ASSERT_TRUE(Book->Restore());
+  }
+  int Undone = 0;
+  while (Book->Undo()) ++Undone;
+  // Each Clear keeps the three clips (each Restore the empty list): the
+  // first Clear would pass the bound and is gone.
+  EXPECT_EQ(Undone, 5);
+  EXPECT_EQ(List.Count(), 0);
+  // A single step larger than the bound still stays.
+  Options.HistoryClips = 1;
+  Book.reset();
+  Open(Options);
+  Book->Clear();
+  EXPECT_TRUE(Book->Undo());
+  EXPECT_EQ(List.Count(), 3);
+}
+
 TEST_F(ClipBookTest, SyncSavesWithoutWritingOverAnOutsideChange) {
   Write("a\r\n");
   TClipBookOptions Options;
