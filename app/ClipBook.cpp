@@ -661,7 +661,13 @@ void TClipBook::SaveNow() {
   TakeIn();
   FSavePending = false;
   if (!ListChangedSinceBase() && FConflictCopies.empty()) return;
-  FSync->Post(TClipSyncWriter::TJob{FGeneration, Contents(), FBaseIdentity, !FClipFileWhole});
+  // Joined into the memory of an earlier base, so that a save of a long
+  // list costs no fresh pages.
+  std::string Buffer = std::move(FSpare);
+  FSpare.clear();
+  const TListItemStore& Store = FList.Store();
+  ClipFile::JoinEachInto(Buffer, [&Store](auto&& Fn) { Store.ForEach(Fn); });
+  FSync->Post(TClipSyncWriter::TJob{FGeneration, std::move(Buffer), FBaseIdentity, !FClipFileWhole});
 }
 
 void TClipBook::CollectSync() {
@@ -669,6 +675,7 @@ void TClipBook::CollectSync() {
   std::optional<TClipSyncWriter::TOutcome> Done = FSync->Take();
   if (!Done) return;
   if (Done->Saved) {
+    FSpare = std::move(FBase);
     SetBase(std::move(Done->Contents), Done->Identity);
     FBaseGeneration = Done->Generation;
     FClipFileWhole = true;

@@ -270,4 +270,5 @@ private:
   bool FSavePending = false;
   std::vector<std::string> FConflictCopies;  // merged in, to be moved once saved
   std::string FSyncError;                    // the last save's failure, said once
+  std::string FSpare;                        // --sync: an earlier base's memory, for the next save
 };
