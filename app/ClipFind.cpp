@@ -203,7 +203,7 @@ void TFindLine::Close() {
   if (!FOpen) return;
   const int Focused = ClipOf(FList->ItemIndex());
   if (FFiltered) {
-    FList->Items()->Exchange(FClips);
+    FList->Items()->ExchangeInOrder(FClips);
     FClips.Clear();
     FMatcher.reset();
     FShown.clear();
@@ -223,7 +223,7 @@ void TFindLine::Update() {
     // Every clip again, with the focus where it was.
     if (!FFiltered) return;
     const int Focused = ClipOf(FList->ItemIndex());
-    FList->Items()->Exchange(FClips);
+    FList->Items()->ExchangeInOrder(FClips);
     FClips.Clear();
     FShown.clear();
     // The list may change now: the folded clips would no longer match it.
@@ -234,7 +234,7 @@ void TFindLine::Update() {
   }
   if (!FFiltered) {
     // The list's items become the store, at the cost of a swap.
-    FList->Items()->Exchange(FClips);
+    FList->Items()->ExchangeInOrder(FClips);
     FFiltered = true;
     FMatcher = std::make_unique<TClipMatcher>(FClips, *FFold);
   }
@@ -244,7 +244,7 @@ void TFindLine::Update() {
 void TFindLine::Show(const std::vector<int>& Found) {
   TListItemStore Rows;
   for (const int I : Found) Rows.Append(FClips.View(I));
-  FList->Items()->Exchange(Rows);
+  FList->Items()->ExchangeInOrder(Rows);
   FShown = Found;
 }
 
@@ -263,9 +263,9 @@ void TFindLine::RemoveRows(const std::vector<int>& Rows) {
       for (auto I = Rows.rbegin(); I != Rows.rend(); ++I) FList->Items()->Delete(*I);
     } else {
       TListItemStore Kept;
-      FList->Items()->Exchange(Kept);
+      FList->Items()->ExchangeInOrder(Kept);
       RemoveItems(Kept, Rows);
-      FList->Items()->Exchange(Kept);
+      FList->Items()->ExchangeInOrder(Kept);
     }
   } else {
     std::vector<int> Gone;

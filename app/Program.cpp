@@ -29,6 +29,11 @@
 // layouts); calling it keeps that file in the program.
 void PelloxResources_pellox_app();
 
+TProgramSettings& ProgramSettings() {
+  static TProgramSettings Settings;
+  return Settings;
+}
+
 void RegisterProgramClasses() {
   PelloxResources_pellox_app();
   RegisterStdControls();

@@ -5,6 +5,19 @@
 
 #include <string>
 
+#include "app/ClipBook.h"
+#include "app/ClipPaths.h"
+
+// What the entry routine (or a test) chose before the windows are made.
+struct TProgramSettings {
+  TClipPlace Place;       // where the clip file lives; the defaults when its directory is empty
+  bool SaveAtEnd = true;  // closing the program writes the clip file (not for --screenshot)
+  bool Quiet = false;     // no message about missing safety nets (--screenshot)
+  bool Sync = false;      // --sync: every change saved within about a second
+  TConflictCopyOps ConflictCopies;
+};
+TProgramSettings& ProgramSettings();
+
 // Registers every class the four layouts name. Safe to call more than once.
 void RegisterProgramClasses();
 

@@ -13,6 +13,7 @@
 #include "app/ClipFile.h"
 #include "app/ClipLock.h"
 #include "app/ClipPaths.h"
+#include "app/ConflictCopies.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "app/TerminationSignals.h"
@@ -37,7 +38,8 @@ void PrintHelp(const std::string& Config, const std::string& ClipFile) {
       "  --scale N           magnify every window N times (1 to 8; default: PELLOX_SCALE,\n"
       "                      else the configuration file's scale, else the desktop's\n"
       "                      GDK_SCALE or Xft.dpi, else 1)\n"
-      "  --sync              save every change at once, for a synchronised folder\n"
+      "  --sync              save every change to the clip file within about a second\n"
+      "                      (for a clip file in a synchronised folder)\n"
       "  --hotkey KEY        a key that brings Pellox up from any program, as Super+V,\n"
       "                      Ctrl+Alt+C or Super+F12\n"
       "  --paste             brought up by the hotkey, Enter pastes the clip into the\n"
@@ -65,7 +67,8 @@ void PrintHelp(const std::string& Config, const std::string& ClipFile) {
 // without a display and without writing the clip file.
 int Screenshot(const std::string& Directory, int Scale) {
   InstallBackend(std::make_unique<THeadlessBackend>());
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().SaveAtEnd = false;
+  ProgramSettings().Quiet = true;
   InitializeProgram(false);
   CreateProgramForms();
   int Result = 0;
@@ -160,16 +163,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pellox: PELLOX_SCALE is not a whole number from 1 to %d; ignored\n", MaxScale);
   }
   Settings.Override(Given);
-  // FIXME: Settings.Sync (every change saved at once) is read but not acted
-  // on yet: the clips are saved at the end, as without it.
+  ProgramSettings().Sync = Settings.Sync.value_or(false);
   try {
-    TForm1::ClipPlace = ChooseClipPlace(Settings.Clips, Environment, ClipFile::ProgramDirectory());
+    ProgramSettings().Place = ChooseClipPlace(Settings.Clips, Environment, ClipFile::ProgramDirectory());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "pellox: %s\n", E.what());
     return 2;
   }
   if (Help) {
-    PrintHelp(Config, TForm1::ClipPlace.Path());
+    PrintHelp(Config, ProgramSettings().Place.Path());
     return 0;
   }
   // Screenshots are the windows' own pixels unless a scale is asked for on
@@ -179,13 +181,23 @@ int main(int argc, char** argv) {
   // One program per clip file: a second start brings the first one's window
   // to the front and leaves the file to it. Held until the program ends,
   // after the clips are saved.
-  const TClipLock Lock(TForm1::ClipPlace);
+  const TClipLock Lock(ProgramSettings().Place);
   if (Lock.State() == TClipLock::lsBusy) {
     if (!ActivateProcessWindow(Lock.Holder()))
-      std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", TForm1::ClipPlace.Path().c_str());
+      std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", ProgramSettings().Place.Path().c_str());
     return 0;
   }
-  TForm1::ClipPlace.Exclusive = Lock.State() == TClipLock::lsHeld;
+  ProgramSettings().Place.Exclusive = Lock.State() == TClipLock::lsHeld;
+  // The conflict copies that synchronising tools leave beside the clip file
+  // are merged in and, once saved in it, moved into the state directory.
+  ProgramSettings().ConflictCopies.Find = [](const std::string& ClipPath) {
+    const std::size_t Slash = ClipPath.rfind('/');
+    return ConflictCopies::Find(ClipPath.substr(0, Slash + 1), ClipPath.substr(Slash + 1));
+  };
+  ProgramSettings().ConflictCopies.MoveAway = [](const std::string& Copy, const std::string& StateDirectory) {
+    return !StateDirectory.empty() &&
+           !ConflictCopies::MoveIntoState(Copy, StateDirectory, ProgramSettings().Place.Path()).MovedTo.empty();
+  };
   if (!Lock.Reason().empty()) std::fprintf(stderr, "pellox: %s\n", Lock.Reason().c_str());
 
   // Fontconfig reads its configuration while the backend connects to the display.

@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>
 
+#include "app/ClipBook.h"
 #include "app/ClipFile.h"
 #include "app/ClipFind.h"
-#include "app/ClipLock.h"
-#include "app/ClipSave.h"
-#include "app/Session.h"
+#include "app/Program.h"
 #include "app/Unit2.h"
 #include "app/Unit4.h"
 #include "controls/gradient/Backgnd.h"
@@ -17,17 +16,63 @@
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"
 #include "vcl/controls/Memo.h"
+#include "vcl/controls/Timer.h"
 #include "vcl/forms/Dialogs.h"
 
 TForm1* Form1 = nullptr;
-TClipPlace TForm1::ClipPlace;
-bool TForm1::SaveOnDestroy = true;
 
 namespace {
 constexpr TColor OrangeHints = 0x80FF;
 constexpr int RolledHeight = 19;
 constexpr int FullHeight = 235;
+// With --sync, a change is saved this long after it (changes made meanwhile
+// go with it).
+constexpr unsigned SyncDelay = 500;
 }  // namespace
+
+// The list box as the clip book's list. While a find line filters it, the
+// list box shows the clips found and the find line holds them all: the book
+// reads every clip, and a change of the book's shows every clip again first.
+class TListBoxClipList : public TClipList {
+public:
+  TListBoxClipList(TListBox* List, TFindLine* Find) : FList(List), FFind(Find) {}
+  const TListItemStore& Store() const override { return FFind ? FFind->Clips() : FList->Store(); }
+  int Add(std::string_view Text) override { return Items()->Add(std::string(Text)); }
+  void Insert(int Index, std::string_view Text) override { Items()->Insert(Index, std::string(Text)); }
+  void Put(int Index, std::string_view Text) override { Items()->Put(Index, std::string(Text)); }
+  void Delete(int Index) override { Items()->Delete(Index); }
+  void Exchange(TListItemStore& Items) override { this->Items()->Exchange(Items); }
+  bool Sorted() const override { return FList->Sorted(); }
+  void SetSorted(bool Value) override {
+    ShowAll();
+    FList->SetSorted(Value);
+  }
+  int Focused() const override {
+    const int Row = FList->ItemIndex();
+    return FFind && Row >= 0 ? FFind->ClipOf(Row) : Row;
+  }
+  // Focused and scrolled into view.
+  void SetFocused(int Index) override {
+    ShowAll();
+    FList->SetItemIndex(Index);
+  }
+  int TopIndex() const override { return FFind && FFind->IsOpen() ? 0 : FList->TopIndex(); }
+  void SetTopIndex(int Index) override {
+    ShowAll();
+    FList->SetTopIndex(Index);
+  }
+
+private:
+  void ShowAll() {
+    if (FFind) FFind->Close();
+  }
+  TListBoxStrings* Items() {
+    ShowAll();
+    return FList->Items();
+  }
+  TListBox* FList;
+  TFindLine* FFind;
+};
 
 const TClassInfo& TForm1::StaticClassInfo() {
   using F = TForm1;
@@ -67,96 +112,91 @@ const TClassInfo& TForm1::StaticClassInfo() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
 
-TForm1::~TForm1() = default;
-
-bool TForm1::ReadClips(const std::string& Path) {
-  // The clips are read whole before the list changes, so a file that cannot
-  // be read (or memory running out) leaves the list as it was. Each line
-  // goes from the piece of the file in memory straight into an item store,
-  // which then replaces the list's items at once.
-  TListItemStore Clips;
-  const std::size_t Dropped = ClipFile::ReadClips(Path, [&Clips](std::string_view Clip) { Clips.Append(Clip); });
-  List->Items()->Replace(std::move(Clips));
-  // A NUL byte ends the text: whatever follows it was not taken in.
-  return Dropped == 0;
-}
-
-void TForm1::ReadClipFile(const std::string& Path) {
-  // Unreadable, out of memory, the list full: the exception leaves it false.
-  FClipFileWhole = false;
-  FClipFileWhole = ReadClips(Path);
-}
-
-std::string TForm1::ListContents() const {
-  const TListItemStore& Store = FFind ? FFind->Clips() : List->Store();
-  return ClipFile::JoinEach([&Store](auto&& Fn) { Store.ForEach(Fn); });
-}
-
-void TForm1::ListChanged() {
-  if (FSession) FSession->Changed();
-}
+TForm1::~TForm1() { UnwatchClipFile(); }
 
 void TForm1::FormCreate(TObject*) {
   Application->SetHintColor(OrangeHints);
+  TProgramSettings& Settings = ProgramSettings();
+  if (Settings.Place.Directory.empty())
+    Settings.Place = ChooseClipPlace(std::nullopt, ProcessEnvironment(), ClipFile::ProgramDirectory());
+  List->OnKeyDown =
+      TKeyEvent([this](TObject* Sender, std::uint16_t& Key, TShiftState Shift) { ListKeyDown(Sender, Key, Shift); });
   ShowSortState();
   FFind = std::make_unique<TFindLine>(List, Label2);
   Application->OnHotKey = TNotifyEvent([this](TObject* Sender) { HotKeyPressed(Sender); });
-  if (ClipPlace.Directory.empty())
-    ClipPlace = ChooseClipPlace(std::nullopt, ProcessEnvironment(), ClipFile::ProgramDirectory());
-  // Only the holder of the clip file's lock keeps a session and clears what
-  // an interrupted save of its own left behind.
-  if (ClipPlace.Exclusive) {
-    RemoveStaleTemporaries(ClipPlace);
-    if (const std::string Session = SessionPath(ClipPlace); !Session.empty())
-      FSession = new TSessionKeeper(this, Session, [this](std::string& Contents) {
-        // Every clip, also those a find line hides.
-        const TListItemStore& Store = FFind ? FFind->Clips() : List->Store();
-        ClipFile::JoinEachInto(Contents, [&Store](auto&& Fn) { Store.ForEach(Fn); });
-      });
-  }
+  FClips = std::make_unique<TListBoxClipList>(List, FFind.get());
+  TClipBookOptions Options;
+  Options.Sync = Settings.Sync;
+  Options.SaveAtEnd = Settings.SaveAtEnd;
+  Options.Quiet = Settings.Quiet;
+  Options.ConflictCopies = Settings.ConflictCopies;
+  FBook = std::make_unique<TClipBook>(Settings.Place, *FClips, Options);
+  FBook->Open();
   // A file that cannot be read is reported here, and the start goes on.
-  if (auto Path = ClipFile::Find(ClipPlace.Directory, ClipPlace.Name))
-    Application->Protect([&] { ReadClipFile(*Path); });
-  OfferUnfinishedSession();
+  Application->Protect([this] { FBook->ReadAtStart(); });
+  // After a start that follows a crash: the clips of the last session.
+  Application->Protect([this] {
+    FBook->OfferUnfinishedSession([](std::size_t Count) {
+      const std::string Question =
+          "Pellox did not end properly last time. Restore the " + std::to_string(Count) + " clips it had then?";
+      return MessageDlg(Question, {mbYes, mbNo}) == mrYes;
+    });
+  });
+  if (FBook->Closed()) return;
+  WatchClipFile();
+  // Every safety net that cannot work is said once.
+  if (!FBook->Warnings().empty()) {
+    std::string Text;
+    for (const std::string& W : FBook->Warnings()) Text += (Text.empty() ? "" : "\r") + W;
+    ShowMessage(Text);
+  }
 }
 
-void TForm1::OfferUnfinishedSession() {
-  if (!FSession) return;
-  const std::string& Session = FSession->Path();
-  // Anything but a file at the session's path is moved aside, and said so,
-  // before the path is read or written.
-  if (const std::string Note = ClearSessionPath(Session); !Note.empty()) ShowMessage(Note);
-  struct stat Info {};
-  if (lstat(Session.c_str(), &Info) != 0) return;
-  std::size_t Count = 0;
-  const bool Readable =
-      Application->Protect([&] { ClipFile::ReadClips(Session, [&Count](std::string_view) { ++Count; }); });
-  // Older than the clip file (the end was cut short after the clip file was
-  // written) or unreadable: nothing to offer; kept aside all the same, since
-  // the next snapshot would replace it.
-  if (!Readable || !IsUnfinishedSession(Session, ClipPlace.Path())) {
-    SetSessionAside(Session);
-    return;
+void TForm1::WatchClipFile() {
+  UnwatchClipFile();
+  if (!FPollTimer) {
+    FPollTimer = new TTimer(this);
+    FPollTimer->SetEnabled(false);
+    FPollTimer->OnTimer = TNotifyEvent([this](TObject*) { FBook->CheckFile(); });
+    FSaveTimer = new TTimer(this);
+    FSaveTimer->SetEnabled(false);
+    FSaveTimer->SetInterval(SyncDelay);
+    FSaveTimer->OnTimer = TNotifyEvent([this](TObject*) {
+      FSaveTimer->SetEnabled(false);
+      FBook->SaveNow();
+    });
+    FBook->OnWatchChanged = [this] { WatchClipFile(); };
+    FBook->OnSaveDue = [this] {
+      if (!FSaveTimer->Enabled()) FSaveTimer->SetEnabled(true);
+    };
   }
-  const std::string Question =
-      "Pellox did not end properly last time. Restore the " + std::to_string(Count) + " clips it had then?";
-  bool Whole = false;
-  if (MessageDlg(Question, {mbYes, mbNo}) == mrYes) Application->Protect([&] { Whole = ReadClips(Session); });
-  // Declined, or not all taken in: kept under a dated name, never offered
-  // again. Taken in whole, it stays the session's file until the clips are
-  // saved.
-  if (!Whole) SetSessionAside(Session);
+  FWatchFd = FBook->WatchDescriptor();
+  if (FWatchFd >= 0) Application->WatchDescriptor(FWatchFd, [this] { FBook->WatchReady(); });
+  FSyncFd = FBook->SyncDescriptor();
+  if (FSyncFd >= 0) Application->WatchDescriptor(FSyncFd, [this] { FBook->SyncReady(); });
+  // Polled only where no descriptor tells of a change.
+  if (const unsigned Poll = FBook->PollInterval()) {
+    FPollTimer->SetInterval(Poll);
+    FPollTimer->SetEnabled(true);
+  } else {
+    FPollTimer->SetEnabled(false);
+  }
+}
+
+void TForm1::UnwatchClipFile() {
+  if (FWatchFd >= 0 && Application) Application->UnwatchDescriptor(FWatchFd);
+  if (FSyncFd >= 0 && Application) Application->UnwatchDescriptor(FSyncFd);
+  FWatchFd = FSyncFd = -1;
 }
 
 void TForm1::FormDestroy(TObject*) {
   Application->OnHotKey = nullptr;
-  if (!SaveOnDestroy) return;
-  CloseFind();
-  if (FSession) FSession->Stop();
-  const TSaveOutcome Outcome = SaveClipFile(ClipPlace, ListContents(), !FClipFileWhole);
-  // The session's clips are safe in the clip file or a recovery file; when
-  // they are in neither, its file stays and is offered at the next start.
-  if (FSession && Outcome.Safe()) FSession->Remove();
+  UnwatchClipFile();
+  if (FPollTimer) FPollTimer->SetEnabled(false);
+  if (FSaveTimer) FSaveTimer->SetEnabled(false);
+  if (!FBook) return;
+  FBook->SetSaveAtEnd(ProgramSettings().SaveAtEnd);
+  const TSaveOutcome Outcome = FBook->Close();
   if (!Outcome.Saved) {
     if (Outcome.Recovery.empty()) throw Exception(Outcome.Error);
     throw Exception(Outcome.Error + "\rThe clips were saved in " + Outcome.Recovery);
@@ -174,33 +214,20 @@ void TForm1::MinClick(TObject*) { Application->Minimize(); }
 void TForm1::RolClick(TObject*) { SetHeight(Height() < 20 ? FullHeight : RolledHeight); }
 
 void TForm1::HemisphereButton6Click(TObject*) {
-  CloseFind();
-  const std::vector<std::string> Texts = Form4->Ask();
-  if (Texts.empty()) return;
-  // Each text goes in, until the list is full; what went in is a change.
-  try {
-    for (const std::string& Text : Texts) List->Items()->Add(Text);
-  } catch (...) {
-    ListChanged();
-    throw;
-  }
-  ListChanged();
+  for (const std::string& Text : Form4->Ask()) FBook->Add(Text);
 }
 
 void TForm1::HemisphereButton7Click(TObject*) {
   CloseFind();
   if (List->Items()->Count() == 0) return;
   const TBusyPointer Busy;
-  List->Items()->Clear();
-  ListChanged();
+  FBook->Clear();
 }
 
 void TForm1::ZClick(TObject*) {
   const int Index = List->ItemIndex();
-  if (Index < 0) return;
   // The clip the row shows, also in a list a find line filters.
-  FFind->RemoveRows({Index});
-  ListChanged();
+  if (Index >= 0) FBook->Remove({FFind->ClipOf(Index)});
 }
 
 void TForm1::ListDblClick(TObject*) {
@@ -214,30 +241,57 @@ void TForm1::ListDblClick(TObject*) {
 
 bool TForm1::DialogKey(std::uint16_t Key, TShiftState Shift) { return CommandKey(Key, Shift); }
 
+void TForm1::ListKeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
+  if (BookKey(Key, Shift)) Key = 0;
+}
+
+bool TForm1::BookKey(std::uint16_t Key, TShiftState Shift) {
+  const bool Ctrl = Shift.Contains(ssCtrl), Alt = Shift.Contains(ssAlt), Shifted = Shift.Contains(ssShift);
+  if (Key == VK_F2 && !Ctrl && !Alt && !Shifted) {
+    EditFocused();
+  } else if ((Key == VK_UP || Key == VK_DOWN) && Alt && !Ctrl && !Shifted) {
+    const int Row = List->ItemIndex();
+    if (Row >= 0) FBook->Move(FFind->ClipOf(Row), Key == VK_UP ? -1 : 1);
+  } else if (Key == 'Z' && Ctrl && !Alt) {
+    if (Shifted)
+      FBook->Redo();
+    else
+      FBook->Undo();
+  } else if (Key == 'Y' && Ctrl && !Alt && !Shifted) {
+    FBook->Redo();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TForm1::EditFocused() {
+  const int Row = List->ItemIndex();
+  if (Row < 0) return;
+  const int Index = FFind->ClipOf(Row);
+  const std::vector<std::string> Texts = Form4->Ask(std::string(FFind->Clips().View(Index)));
+  if (Texts.empty()) return;
+  // Several lines pasted: the first replaces the clip, the others are added.
+  FBook->Replace(Index, Texts.front());
+  for (std::size_t I = 1; I < Texts.size(); ++I) FBook->Add(Texts[I]);
+}
+
 void TForm1::HemisphereButton2Click(TObject*) {
   CloseFind();
   const TBusyPointer Busy;
-  List->SetSorted(!List->Sorted());
+  FBook->SetSorted(!FBook->Sorted());
   ShowSortState();
-  if (List->Sorted()) ListChanged();  // switched off, the order stays
 }
 
 void TForm1::RestClick(TObject*) {
   CloseFind();
-  auto Path = ClipFile::Find(ClipPlace.Directory, ClipPlace.Name);
-  if (!Path) {
+  if (!ClipFile::Find(FBook->Place().Directory, FBook->Place().Name)) {
     ShowMessage(std::string("No clips to restore.") + '\r' + "Better luck next time!:)");
     return;
   }
   // The list changes even when the file is taken in only in part.
   const TBusyPointer Busy;
-  try {
-    ReadClipFile(*Path);
-  } catch (...) {
-    ListChanged();
-    throw;
-  }
-  ListChanged();
+  FBook->Restore();
 }
 
 void TForm1::DfGradient1MouseMove(TObject*, TShiftState Shift, int, int) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ClipPaths.h"
 #include "vcl/forms/Forms.h"
 
 class TBackground;
@@ -16,7 +15,9 @@ class THemisphereButton;
 class TLabel;
 class TMemo;
 class TListBox;
-class TSessionKeeper;
+class TClipBook;
+class TListBoxClipList;
+class TTimer;
 
 class TForm1 : public TForm {
 public:
@@ -41,7 +42,7 @@ public:
   THemisphereButton* HemisphereButton2 = nullptr;  // Sort: switches sorting on and off
   THemisphereButton* Rest = nullptr;               // Restore: reads the clip file again
   TMemo* Edit1 = nullptr;                          // hidden memo through which a clip reaches the clipboard
-  TListBox* List = nullptr;                        // the clips, the only store of them while the program runs
+  TListBox* List = nullptr;                        // shows the clip book's clips
 
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
@@ -57,11 +58,16 @@ public:
   void RestClick(TObject* Sender);
   void DfGradient1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
-  // Where the clip file lives: chosen by the entry routine (or a test)
-  // before the window is made; the defaults when its directory is empty.
-  static TClipPlace ClipPlace;
-  // Whether closing the program writes the clip file (not for --screenshot).
-  static bool SaveOnDestroy;
+  void ListKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+
+  // The clips and everything about them (made by FormCreate from the
+  // program's settings).
+  TClipBook* Book() const { return FBook.get(); }
+
+  // The keys of the list that are steps of the clip book: F2 edits the
+  // focused clip, Alt+Up and Alt+Down move it, Ctrl+Z undoes, Ctrl+Y and
+  // Ctrl+Shift+Z redo. True when Key was one of them.
+  bool BookKey(std::uint16_t Key, TShiftState Shift);
 
   // The find line over the list (Ctrl+F).
   TFindLine* FindLine() const { return FFind.get(); }
@@ -93,27 +99,22 @@ private:
   // The Sort button's hint says whether the list is sorted.
   void ShowSortState();
 
-  // Reads the clip file at Path into the list, replacing its items; true
-  // when the whole file was taken in, false when a NUL byte ended its text
-  // early. A file that cannot be read, or memory running out, throws and
-  // leaves the list as it was; a list that refuses a line (its capacity)
-  // throws after taking the lines before it.
-  bool ReadClips(const std::string& Path);
-  // Reads the clip file and notes whether all of it was taken in: what was
-  // not must not be replaced without a backup.
-  void ReadClipFile(const std::string& Path);
-  // After a start that follows a crash: offers the clips of the last session.
-  void OfferUnfinishedSession();
-  // The list in the clip file's format.
-  std::string ListContents() const;
-  // Every command that changes the list calls this (a session snapshot).
-  void ListChanged();
-
-  bool FClipFileWhole = true;  // the clip file on the disk is all in the list (or there is none)
-  TSessionKeeper* FSession = nullptr;
   std::unique_ptr<TFindLine> FFind;
   std::string FPasteKeys;
   bool FFromHotKey = false;  // brought up by the hotkey, no clip chosen since
+
+  // Hooks the clip book's watch (a descriptor, or a timer in poll mode) and
+  // its --sync saves to the message loop.
+  void WatchClipFile();
+  void UnwatchClipFile();
+  void EditFocused();
+
+  std::unique_ptr<TListBoxClipList> FClips;
+  std::unique_ptr<TClipBook> FBook;
+  TTimer* FPollTimer = nullptr;
+  TTimer* FSaveTimer = nullptr;
+  int FWatchFd = -1;
+  int FSyncFd = -1;
 };
 
 extern TForm1* Form1;

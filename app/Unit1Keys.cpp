@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/ClipBook.h"
 #include "app/ClipFind.h"
 #include "app/Unit1.h"
 #include "app/Unit3.h"
@@ -70,8 +71,11 @@ void TForm1::RemoveSelected() {
   const std::vector<int> Rows = SelectedRows();
   if (Rows.empty()) return;
   const TBusyPointer Busy;
-  FFind->RemoveRows(Rows);
-  ListChanged();
+  // The clips the rows show, also in a list a find line filters.
+  std::vector<int> Clips;
+  Clips.reserve(Rows.size());
+  for (const int Row : Rows) Clips.push_back(FFind->ClipOf(Row));
+  FBook->Remove(std::move(Clips));
 }
 
 void TForm1::CopySelected() {

@@ -37,7 +37,9 @@ void TForm4::FormCreate(TObject*) {
   Edit1->OnPaste = TPasteEvent([this](TObject* Sender, std::string& Text) { Edit1Paste(Sender, Text); });
 }
 
-std::vector<std::string> TForm4::Ask() {
+std::vector<std::string> TForm4::Ask(const std::optional<std::string>& Text) {
+  if (Text) Edit1->SetText(*Text);
+  Edit1->SelectAll();
   FTexts.clear();
   ShowModal();
   Edit1->SetText("Enter the text");

@@ -1,6 +1,7 @@
 // The add-item window, shown modally by the main window's Add button.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,16 @@ public:
   TBI_GradientButton* BI_GradientButton1 = nullptr;  // the title bar "Add the item"; dragging it moves the window
   TBI_GradientButton* BI_GradientButton2 = nullptr;  // the disabled button that is the window's background
   TLabel* Label1 = nullptr;                          // the instructions above the edit
-  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;      // Add: appends the edit's text as a clip and closes
+  TBI_PlasmaButton* BI_PlasmaButton1 = nullptr;      // Add: closes, giving the edit's text
   TBI_PlasmaButton* BI_PlasmaButton2 = nullptr;      // Cancel: closes without adding
   TEdit* Edit1 = nullptr;                            // the text of the new clip, "Enter the text" at first
 
-  // Shows the window modally and gives the texts to add: none when it was
+  // Shows the window modally with Text in the edit (the prompt when none),
+  // all of it selected, and gives the texts to add: none when it was
   // cancelled, the edit's text after Add, or each line of a text of several
   // lines pasted into the edit when the user chose to add them all. The edit
   // then shows its prompt again.
-  std::vector<std::string> Ask();
+  std::vector<std::string> Ask(const std::optional<std::string>& Text = std::nullopt);
 
   void FormCreate(TObject* Sender);
   void BI_PlasmaButton1Click(TObject* Sender);

@@ -25,8 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include "ScreenWatch.h"
+
+#include "app/ClipBook.h"
 #include "app/ClipFind.h"
+#include "app/ClipMerge.h"
 #include "app/Program.h"
 #include "app/Session.h"
 #include "app/Unit1.h"
@@ -63,15 +67,16 @@ std::string ReadFile(const std::string& Path) {
 // The program, made through its entry path on the headless backend, with
 // its clip file in ClipDir and no session snapshots unless StateDir is given.
 void StartProgram(const std::string& ClipDir, const std::string& StateDir = {}) {
-  TForm1::ClipPlace = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = StateDir};
-  TForm1::ClipPlace.Exclusive = !StateDir.empty();
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().Place = TClipPlace{.Directory = ClipDir, .Name = "Varnoth.Man", .StateDirectory = StateDir};
+  ProgramSettings().Place.Exclusive = !StateDir.empty();
+  ProgramSettings().SaveAtEnd = false;
+  ProgramSettings().Quiet = true;  // no message box about the lock it does not take
   CreateProgramForms();
   Form1->Show();
 }
 
 void EndProgram() {
-  TForm1::SaveOnDestroy = false;
+  ProgramSettings().SaveAtEnd = false;
   Application->DestroyForms();
 }
 
@@ -112,9 +117,7 @@ int FileFigures() {
   }
   const TTime Restore = bench::Median(
       Runs, [] { Form1->HemisphereButton7Click(nullptr); }, [] { Form1->RestClick(nullptr); });
-  TForm1::SaveOnDestroy = true;
-  const TTime Save = bench::Median(Runs, [] { Form1->FormDestroy(nullptr); });
-  TForm1::SaveOnDestroy = false;
+  const TTime Save = bench::Median(Runs, [] { Form1->Book()->Save(); });
   if (ReadFile(Path) != Contents) {
     std::fprintf(stderr, "the clip file was not written back as it was read\n");
     return 1;
@@ -275,6 +278,83 @@ int FileFigures() {
     Writer.Post(Contents);
     Writer.Flush();
   });
+
+  // The clip book: a change of the file made by another program. The
+  // file's changed version has 1,000 lines replaced; the list's, 1,000
+  // others.
+  constexpr int Changes = 1000;
+  std::vector<std::string> TheirLines = Lines, OurLines = Lines;
+  for (int I = 0; I < Changes; ++I) {
+    TheirLines[static_cast<std::size_t>(I) * 997 % Count] = "their change " + std::to_string(I);
+    OurLines[static_cast<std::size_t>(I) * 991 % Count + 1] = "our change " + std::to_string(I);
+  }
+  const std::string Theirs = ClipFile::Join(TheirLines);
+  StartProgram(Dir);
+  TClipBook& Book = *Form1->Book();
+  const auto Fresh = [&] {
+    WriteFile(Path, Contents);
+    Book.Restore();
+    Book.ForgetHistory();
+  };
+  const TTime TakeIn = bench::Median(
+      Runs,
+      [&] {
+        Fresh();
+        WriteFile(Path, Theirs);
+      },
+      [&] { Book.CheckFile(); });
+  const TTime MergeIn = bench::Median(
+      Runs,
+      [&] {
+        Fresh();
+        for (int I = 0; I < Changes; ++I) {
+          const int At = I * 991 % static_cast<int>(Count) + 1;
+          Book.Replace(At, OurLines[static_cast<std::size_t>(At)]);
+        }
+        Book.ForgetHistory();
+        WriteFile(Path, Theirs);
+      },
+      [&] { Book.CheckFile(); });
+  const ClipMerge::TLines BaseViews(Lines.begin(), Lines.end()), OurViews(OurLines.begin(), OurLines.end()),
+      TheirViews(TheirLines.begin(), TheirLines.end());
+  std::size_t MergedCount = 0;
+  const TTime Merge =
+      bench::Median(Runs, [&] { MergedCount = ClipMerge::Merge(BaseViews, OurViews, TheirViews).size(); });
+  // From the rename of a changed file over the clip file to the list
+  // showing it: inotify wakes the loop (here a wait on its descriptor).
+  const TTime Shown = bench::Median(
+      Runs,
+      [&] {
+        Fresh();
+        WriteFile(Dir + "incoming", Theirs);
+      },
+      [&] {
+        fs::rename(Dir + "incoming", Path);
+        pollfd Watch{Book.WatchDescriptor(), POLLIN, 0};
+        if (Watch.fd >= 0 && poll(&Watch, 1, 5000) > 0) Book.WatchReady();
+      });
+  const bool ShownRight =
+      Form1->List->Items()->Count() == static_cast<int>(Count) && Form1->List->Items()->Get(0) == TheirLines[0];
+  EndProgram();
+  // With --sync: what an add costs the user-interface thread, its save
+  // started (the list copied; the write runs on the save's own thread).
+  WriteFile(Path, Contents);
+  ProgramSettings().Sync = true;
+  StartProgram(Dir);
+  TClipBook& Synced = *Form1->Book();
+  int Added = 0;
+  const TTime SyncAdd = bench::Median(
+      Runs, [&] { Synced.FlushSync(); },
+      [&] {
+        Synced.Add(Lines[static_cast<std::size_t>(Added++) * 4999 % Lines.size()]);
+        Synced.SaveNow();
+      });
+  Synced.FlushSync();
+  const bool SyncSaved =
+      ClipFile::Split(ReadFile(Path)).size() == static_cast<std::size_t>(Form1->List->Items()->Count());
+  EndProgram();
+  ProgramSettings().Sync = false;
+
   InstallBackend(nullptr);
   fs::remove_all(Dir);
 
@@ -301,7 +381,17 @@ int FileFigures() {
              "a copy of its bytes", PlainCopy);
   bench::Row("remove a clip, a session snapshot taken", RemoveSnapshot, "remove a clip", Remove);
   bench::Row("session snapshot written (on its own thread)", SnapshotWrite, "join + write + fsync", BaseWrite);
-  return Copied ? 0 : 1;
+  bench::Row("take in a changed file (the list unchanged)", TakeIn, "read + split", BaseRead);
+  bench::Row("take in a changed file, merged (1,000 changes each side)", MergeIn, "read + split", BaseRead);
+  bench::Row("three-way merge alone (1,000 changes each side, " + std::to_string(MergedCount) + " lines)", Merge,
+             "read + split", BaseRead);
+  bench::BudgetRow(std::string("change from outside shown (inotify)") + (ShownRight ? "" : " NOT SHOWN"), Shown, 1000);
+  const unsigned Period = TClipBookOptions{}.PollInterval;
+  bench::BudgetRow("change from outside shown, polled (period " + std::to_string(Period) + " ms + take-in)",
+                   TTime{TakeIn.Cpu, TakeIn.Wall + Period}, 5000);
+  bench::BudgetRow(std::string("--sync: add a clip, its save started (UI thread)") + (SyncSaved ? "" : " NOT SAVED"),
+                   SyncAdd, 50);
+  return Copied && ShownRight && SyncSaved ? 0 : 1;
 }
 
 // ---- Start-up of the real program ----

@@ -78,8 +78,9 @@ TEST_F(ProgramTest, ClipFileNamedInAnyCase) {
     EXPECT_EQ(FileNames(), Expected);  // no second file made
     EXPECT_EQ(ReadFile(C.Chosen), C.Chosen + "\r\nnew\r\n");
   }
-  // A directory of that name is no clip file: the list starts empty, and
-  // the clips cannot be written at the end; they go to a recovery file.
+  // A directory of that name is no clip file: it is said at start, the
+  // list starts empty, and the clips cannot be written at the end; they go
+  // to a recovery file.
   for (const std::string& Name : FileNames()) std::remove((Dir + Name).c_str());
   ASSERT_EQ(mkdir((Dir + "Varnoth.Man").c_str(), 0755), 0);
   Run({[&] { Click(Form1->HemisphereButton6); },
@@ -89,8 +90,9 @@ TEST_F(ProgramTest, ClipFileNamedInAnyCase) {
        },
        [&] { CloseProgram(); }});
   const std::string Recovery = RecoveryPath();
-  EXPECT_EQ(Messages,
-            TClips{"Cannot create file " + Dir + "Varnoth.Man\nIs a directory\nThe clips were saved in " + Recovery});
+  EXPECT_EQ(Messages, (TClips{"Cannot create file " + Dir + "Varnoth.Man\nIs a directory",
+                              "Cannot create file " + Dir + "Varnoth.Man\nIs a directory\nThe clips were saved in " +
+                                  Recovery}));
   EXPECT_EQ(ClipFile::ReadAll(Recovery), "kept\r\n");
   EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});
 }
@@ -167,7 +169,7 @@ TEST_F(ProgramTest, FailedWriteAtTheEndKeepsTheOldFile) {
       // The disk takes nothing anywhere: the session file stays, to be
       // offered at the next start.
       EXPECT_EQ(Messages, TClips{"Cannot create file " + Dir + "Varnoth.Man\nFile too large"});
-      EXPECT_TRUE(std::filesystem::exists(SessionPath(TForm1::ClipPlace)));
+      EXPECT_TRUE(std::filesystem::exists(SessionPath(ProgramSettings().Place)));
     }
   }
 }

@@ -49,9 +49,12 @@ void ProgramTest::SetUp() {
   // The program's own files beside the clip directory, so that the clip
   // directory holds only what the program writes there.
   StateDir = Template + ".state/";
-  TForm1::ClipPlace =
+  ProgramSettings().Place =
       TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
-  TForm1::SaveOnDestroy = true;
+  ProgramSettings().SaveAtEnd = true;
+  ProgramSettings().Quiet = false;
+  ProgramSettings().Sync = false;
+  ProgramSettings().ConflictCopies = {};
   H->SetModifiers({});
   H->SetScreenBitsPerPixel(32);
   H->SetClipboardText("");

@@ -17,7 +17,7 @@ namespace {
 
 using TClips = std::vector<std::string>;
 
-std::string SessionFile() { return SessionPath(TForm1::ClipPlace); }
+std::string SessionFile() { return SessionPath(ProgramSettings().Place); }
 
 // The session file's contents once the writing thread has written Expected
 // (or after five seconds, whatever it holds then).
@@ -101,7 +101,7 @@ TEST_F(ProgramTest, AfterACrashTheSessionsClipsAreOffered) {
     SCOPED_TRACE(C.What);
     WriteFile("Varnoth.Man", "old\r\n");
     // A run that ends without saving, as a crash or kill -9 ends it.
-    TForm1::SaveOnDestroy = false;
+    ProgramSettings().SaveAtEnd = false;
     Run({[&] { Click(Form1->HemisphereButton6); },
          [&] {
            Type("one");
@@ -111,7 +111,7 @@ TEST_F(ProgramTest, AfterACrashTheSessionsClipsAreOffered) {
            EXPECT_EQ(SessionWhen("old\r\none\r\n"), "old\r\none\r\n");
            CloseProgram();
          }});
-    TForm1::SaveOnDestroy = true;
+    ProgramSettings().SaveAtEnd = true;
     Answers = {C.Answer};
     Run({[&] {
       EXPECT_EQ(Messages, TClips{Question});
@@ -138,7 +138,7 @@ TEST_F(ProgramTest, AfterACrashTheSessionsClipsAreOffered) {
 TEST_F(ProgramTest, StaleTemporariesGoAtStartOnlyForTheLockHolder) {
   for (bool Exclusive : {false, true}) {
     SCOPED_TRACE(Exclusive ? "holds the lock" : "no lock");
-    TForm1::ClipPlace.Exclusive = Exclusive;
+    ProgramSettings().Place.Exclusive = Exclusive;
     WriteFile("Varnoth.Man", "a\r\n");
     WriteFile("Varnoth.Man.tmp-Ab12Cd", "half a sa");
     WriteFile("Notes.tmp-Ab12Cd", "somebody else's");

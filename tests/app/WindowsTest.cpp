@@ -309,8 +309,17 @@ TEST_F(ProgramTest, TerminationRequestIsNeverLost) {
       {"before the program waits for input", Readable, true, false, {}, 0},
       // A link that leads to itself cannot be opened, even by root.
       {"while the start-up message box is shown", Unreadable, false, true, {}, 1},
-      // A directory in the clip file's place takes no file.
-      {"while the failed save is reported", Unwritable, false, true, {[&] { CloseProgram(); }}, 1},
+      // A directory in the clip file's place takes no file (and is said
+      // at start first).
+      {"while the failed save is reported",
+       Unwritable,
+       false,
+       false,
+       {[&] {
+         WhileMessageShown([&] { H->PostQuit(); });
+         CloseProgram();
+       }},
+       2},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

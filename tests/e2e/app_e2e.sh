@@ -24,9 +24,10 @@ clips="$work/Varnoth.Man"
 
 hidden() { ! visible "$1"; }
 
-# Starts the program and finds its main window's top-left corner (MX, MY).
+# Starts the program (with the options given) and finds its main window's
+# top-left corner (MX, MY).
 start() {
-  "$work/pellox" >"$work/out" 2>&1 &
+  "$work/pellox" "$@" >"$work/out" 2>&1 &
   pid=$!
   if ! eventually visible Pellox; then
     kill -0 "$pid" 2>/dev/null && state="running" || state="not running"
@@ -109,3 +110,23 @@ eventually copied || fail "the clipboard holds $(xclip -o -selection clipboard 2
 click $((MX + 256 + 8)) $((MY + 1 + 8))
 ended 0
 echo "ok: a 12 MB clip copied whole"
+
+# With --sync an added clip is in the clip file within about a second, while
+# the program runs; a line another program adds is shown at once (the
+# program wakes for the clip file's change) and copied by a double-click.
+printf 'one\r\n' >"$clips"
+start --sync
+add_clip "two"
+saved() { [ "$(hex "$clips")" = "6f6e650d0a74776f0d0a" ]; }
+EVENTUALLY_SECONDS=3 eventually saved || fail "with --sync the clip file holds $(hex "$clips")"
+printf 'one\r\ntwo\r\nthree\r\n' >"$work/incoming"
+mv "$work/incoming" "$clips"
+sleep 1
+printf 'something else' | xclip -i -selection clipboard
+eventually clipboard_is "something else" || fail "xclip did not take the clipboard"
+click $((MX + 32 + 20)) $((MY + 56 + 28 + 7)) 2
+eventually clipboard_is "three" || fail "the line added from outside: the clipboard holds '$(xclip -o -selection clipboard)'"
+click $((MX + 256 + 8)) $((MY + 1 + 8))
+ended 0
+[ "$(hex "$clips")" = "6f6e650d0a74776f0d0a74687265650d0a" ] || fail "after --sync: $(hex "$clips")"
+echo "ok: --sync saves at once; a change from outside is shown"

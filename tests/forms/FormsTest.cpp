@@ -1,6 +1,7 @@
 // Forms, controls and the application driven through the headless backend:
 // every test queues input as a user would give it and reads the outcome.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -210,6 +211,35 @@ TEST_F(FormsTest, TimerFiresFromTheVirtualClock) {
   H->Advance(1000);
   Application->ProcessMessages();
   EXPECT_EQ(Ticks, (std::vector<std::uint64_t>{500, 600, 700, 800}));
+}
+
+// A descriptor the application watches is served on its thread when it is
+// readable, and only then; the backend knows it, so that a wait ends for it.
+TEST_F(FormsTest, AWatchedDescriptorIsServedWhenReadable) {
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  int Served = 0;
+  Application->WatchDescriptor(Pipe[0], [&] {
+    ++Served;
+    char C;
+    ASSERT_EQ(read(Pipe[0], &C, 1), 1);
+  });
+  EXPECT_EQ(H->WatchedDescriptors(), std::vector<int>{Pipe[0]});
+  Application->ProcessMessages();
+  EXPECT_EQ(Served, 0);
+  ASSERT_EQ(write(Pipe[1], "x", 1), 1);
+  EXPECT_TRUE(H->WatchedReady());
+  Application->ProcessMessages();
+  EXPECT_EQ(Served, 1);
+  Application->ProcessMessages();
+  EXPECT_EQ(Served, 1);
+  Application->UnwatchDescriptor(Pipe[0]);
+  EXPECT_TRUE(H->WatchedDescriptors().empty());
+  ASSERT_EQ(write(Pipe[1], "x", 1), 1);
+  Application->ProcessMessages();
+  EXPECT_EQ(Served, 1);
+  close(Pipe[0]);
+  close(Pipe[1]);
 }
 
 TEST_F(FormsTest, ModalRunEndsWhenTheFormCloses) {

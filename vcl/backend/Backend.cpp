@@ -1,8 +1,10 @@
 #include "vcl/backend/Backend.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -64,4 +66,19 @@ std::unique_ptr<TBackend> CreateDefaultBackend() {
     }
   }
   return std::make_unique<THeadlessBackend>();
+}
+
+void TBackend::WatchDescriptor(int Fd) {
+  if (Fd >= 0 && std::find(FWatched.begin(), FWatched.end(), Fd) == FWatched.end()) FWatched.push_back(Fd);
+}
+
+void TBackend::UnwatchDescriptor(int Fd) {
+  FWatched.erase(std::remove(FWatched.begin(), FWatched.end(), Fd), FWatched.end());
+}
+
+bool TBackend::WatchedReady() const {
+  if (FWatched.empty()) return false;
+  std::vector<pollfd> Fds;
+  for (const int Fd : FWatched) Fds.push_back(pollfd{Fd, POLLIN, 0});
+  return poll(Fds.data(), Fds.size(), 0) > 0;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vcl/core/Classes.h"
 #include "vcl/core/Input.h"
@@ -191,6 +192,16 @@ public:
   // Called once when the program ends (the clipboard is handed over here).
   virtual void Shutdown() {}
 
+  // ---- Descriptors besides the display ----
+  // A wait for events also ends, without an event, when one of these
+  // descriptors is readable (a file watch, a worker thread's signal); the
+  // application then serves it.
+  void WatchDescriptor(int Fd);
+  void UnwatchDescriptor(int Fd);
+  const std::vector<int>& WatchedDescriptors() const { return FWatched; }
+  // Whether one of them is readable now.
+  bool WatchedReady() const;
+
   // ---- Ending from another thread ----
   // Asks the program to end as when the session ends: the event wait in
   // progress, or the next one, returns a Quit event. The one call that is
@@ -225,6 +236,7 @@ protected:
   virtual void Wake() {}
 
 private:
+  std::vector<int> FWatched;
   std::atomic<bool> FQuitPosted{false};
   std::atomic<bool> FDisplayLost{false};
 };

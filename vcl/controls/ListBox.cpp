@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "vcl/backend/Backend.h"
+#include "vcl/core/Guards.h"
 #include "vcl/text/CaseFold.h"
 #include "vcl/text/Clusters.h"
 #include "vcl/text/Utf8Text.h"
@@ -104,11 +105,15 @@ void TListBoxStrings::Clear() {
 }
 
 void TListBoxStrings::Replace(TListItemStore&& Items) {
+  TScopeGuard Free([&Items] { Items.Clear(); });
+  Exchange(Items);
+}
+
+void TListBoxStrings::Exchange(TListItemStore& Items) {
   TListBox& L = *FOwner;
   const bool Full = static_cast<std::size_t>(Items.Count()) > L.FCapacity;
   if (Full) Items.Truncate(static_cast<int>(L.FCapacity));
   L.FItems.SwapItems(Items);
-  Items.Clear();
   L.FCaret = -1;
   L.FAnchor = 0;
   L.FTopIndex = 0;
@@ -122,7 +127,7 @@ void TListBoxStrings::Replace(TListItemStore&& Items) {
   if (Full) throw Exception("Unable to insert a line");
 }
 
-void TListBoxStrings::Exchange(TListItemStore& Items) {
+void TListBoxStrings::ExchangeInOrder(TListItemStore& Items) {
   TListBox& L = *FOwner;
   if (static_cast<std::size_t>(Items.Count()) > L.FCapacity) throw Exception("Unable to insert a line");
   L.FItems.SwapItems(Items);

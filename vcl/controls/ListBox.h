@@ -33,12 +33,15 @@ public:
   // so that equal items keep their order. Past the capacity it keeps the
   // items that fit and throws as Add does.
   void Replace(TListItemStore&& Items);
+  // The same, giving the items the list held back in Items (nothing is
+  // copied): for a caller that keeps them, as an undo history does.
+  void Exchange(TListItemStore& Items);
   // Exchanges all items (and their selection) with those of Items, taken as
   // they stand: in a sorted list they must be in its order already (a part
   // of its own items, say). Nothing is sorted or copied, so a list of any
   // length changes at the cost of a swap. The focus goes to the first item.
   // Past the capacity it throws as Add does and changes nothing.
-  void Exchange(TListItemStore& Items);
+  void ExchangeInOrder(TListItemStore& Items);
 
 protected:
   void SetUpdateState(bool Updating) override;

@@ -1,3 +1,5 @@
+#include <poll.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -145,6 +147,7 @@ void TApplication::HandleMessage() {
   }
   if (Event) Protect([&] { Dispatch(*Event); });
   FireTimers();
+  ServeDescriptors();
 }
 
 void TApplication::ProcessMessages() {
@@ -154,6 +157,7 @@ void TApplication::ProcessMessages() {
     if (FTerminated) break;
   }
   FireTimers();
+  ServeDescriptors();
   PaintForms();
 }
 
@@ -167,6 +171,32 @@ int TApplication::NextTimeout() const {
 
 void TApplication::FireTimers() {
   Protect([] { TTimer::FireDue(Backend()->Now()); });
+}
+
+void TApplication::WatchDescriptor(int Fd, std::function<void()> Ready) {
+  UnwatchDescriptor(Fd);
+  if (Fd < 0) return;
+  FDescriptors.emplace_back(Fd, std::move(Ready));
+  Initialize();
+  Backend()->WatchDescriptor(Fd);
+}
+
+void TApplication::UnwatchDescriptor(int Fd) {
+  FDescriptors.erase(
+      std::remove_if(FDescriptors.begin(), FDescriptors.end(), [Fd](const auto& D) { return D.first == Fd; }),
+      FDescriptors.end());
+  if (Backend()) Backend()->UnwatchDescriptor(Fd);
+}
+
+void TApplication::ServeDescriptors() {
+  if (FDescriptors.empty()) return;
+  std::vector<pollfd> Fds;
+  for (const auto& D : FDescriptors) Fds.push_back(pollfd{D.first, POLLIN, 0});
+  if (poll(Fds.data(), Fds.size(), 0) <= 0) return;
+  // A copy: a handler may watch or unwatch descriptors.
+  const auto Served = FDescriptors;
+  for (std::size_t I = 0; I < Fds.size(); ++I)
+    if (Fds[I].revents & (POLLIN | POLLERR | POLLHUP)) Protect([&] { Served[I].second(); });
 }
 
 void TApplication::PaintForms() {

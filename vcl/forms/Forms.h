@@ -276,6 +276,10 @@ public:
   // follows the pointer through it).
   using TEventHook = std::function<void(const TBackendEvent& Event)>;
   void SetEventHook(TEventHook Hook) { FEventHook = std::move(Hook); }
+  // Calls Ready on the user-interface thread whenever Fd is readable (the
+  // message loop sleeps until then, or until an event or a timer is due).
+  void WatchDescriptor(int Fd, std::function<void()> Ready);
+  void UnwatchDescriptor(int Fd);
   // Raised each time the message loop has handled every waiting event,
   // painted and presented every form, and is about to wait for the next one.
   TNotifyEvent OnIdle;
@@ -299,6 +303,7 @@ private:
   void DisplayLost();
   void Dispatch(const TBackendEvent& Event);
   void FireTimers();
+  void ServeDescriptors();
   void PaintForms();
   int NextTimeout() const;
   void AddForm(TCustomForm* Form);
@@ -316,6 +321,7 @@ private:
   std::vector<TCustomForm*> FMinimizedForms;
   TExceptionHook FExceptionHook;
   TEventHook FEventHook;
+  std::vector<std::pair<int, std::function<void()>>> FDescriptors;
 };
 
 // The screen: its size and the program's forms.

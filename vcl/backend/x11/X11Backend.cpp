@@ -495,12 +495,16 @@ std::optional<TBackendEvent> TX11Backend::WaitEvent(int TimeoutMs) {
     // Wake in time to end the clipboard transfers that were abandoned.
     if (const int Pump = FClipboard ? FClipboard->PumpTimeout() : -1; Pump >= 0)
       Left = Left < 0 ? Pump : std::min(Left, Pump);
-    pollfd Fds[3];
-    nfds_t Count = 0;
-    Fds[Count++] = pollfd{ConnectionNumber(FX->D), POLLIN, 0};
-    if (FWakeFd >= 0) Fds[Count++] = pollfd{FWakeFd, POLLIN, 0};
-    if (FClipboard && FClipboard->Valid()) Fds[Count++] = pollfd{FClipboard->Fd(), POLLIN, 0};
-    poll(Fds, Count, Left);
+    // Besides, the descriptors the application watches (a file watch): one
+    // readable ends the wait without an event.
+    if (WatchedReady()) return std::nullopt;
+    std::vector<pollfd> Fds;
+    Fds.reserve(3 + WatchedDescriptors().size());
+    Fds.push_back(pollfd{ConnectionNumber(FX->D), POLLIN, 0});
+    if (FWakeFd >= 0) Fds.push_back(pollfd{FWakeFd, POLLIN, 0});
+    if (FClipboard && FClipboard->Valid()) Fds.push_back(pollfd{FClipboard->Fd(), POLLIN, 0});
+    for (const int Fd : WatchedDescriptors()) Fds.push_back(pollfd{Fd, POLLIN, 0});
+    poll(Fds.data(), static_cast<nfds_t>(Fds.size()), Left);
     if (FWakeFd >= 0 && (Fds[1].revents & POLLIN)) {
       std::uint64_t Wakes = 0;
       [[maybe_unused]] const ssize_t N = read(FWakeFd, &Wakes, sizeof Wakes);

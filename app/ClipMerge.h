@@ -1,0 +1,28 @@
+// The three-way merge of two versions of the clip list against the version
+// both started from (the base: what the clip file held when it was last read
+// or written).
+//
+// Lines are compared as whole byte strings and counted per text, so that a
+// list of a million clips merges in time proportional to its size:
+//   - a text whose count changed on one side only takes that side's count;
+//   - changed on both sides in the same direction (both added it, both
+//     removed it), the larger change wins: a line both sides added is kept
+//     once, not twice;
+//   - changed in opposite directions, both changes apply (one side's added
+//     copy stays beside the other side's removal).
+// Nothing either side added is ever dropped. The order is Ours's; a line
+// that only Theirs has goes after the line it followed in Theirs (the
+// nearest one before it that the result keeps), or first when none did.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace ClipMerge {
+
+using TLines = std::vector<std::string_view>;
+
+// The merged list, as views into the three inputs.
+TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+
+}  // namespace ClipMerge

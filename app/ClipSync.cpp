@@ -1,0 +1,98 @@
+#include "app/ClipSync.h"
+
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/ClipFile.h"
+
+TClipSyncWriter::TClipSyncWriter(TClipPlace Place) : FPlace(std::move(Place)) {
+  FEventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+TClipSyncWriter::~TClipSyncWriter() {
+  Stop();
+  if (FEventFd >= 0) close(FEventFd);
+}
+
+void TClipSyncWriter::Post(TJob Job) {
+  {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    if (FStopping) return;
+    FPending = std::move(Job);
+    if (!FThread.joinable()) FThread = std::thread([this] { Loop(); });
+  }
+  FChanged.notify_all();
+}
+
+std::optional<TClipSyncWriter::TOutcome> TClipSyncWriter::Take() {
+  std::uint64_t Count = 0;
+  if (FEventFd >= 0 && read(FEventFd, &Count, sizeof Count) < 0) {
+    // Nothing signalled: there may still be an outcome, taken below.
+  }
+  std::lock_guard<std::mutex> Lock(FMutex);
+  std::optional<TOutcome> Done = std::move(FDone);
+  FDone.reset();
+  return Done;
+}
+
+bool TClipSyncWriter::Busy() {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  return FPending || FWriting;
+}
+
+void TClipSyncWriter::Flush() {
+  std::unique_lock<std::mutex> Lock(FMutex);
+  FChanged.wait(Lock, [this] { return (!FPending && !FWriting) || FStopping; });
+}
+
+void TClipSyncWriter::Stop() {
+  {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    FStopping = true;
+    FPending.reset();
+  }
+  FChanged.notify_all();
+  if (FThread.joinable()) FThread.join();
+}
+
+void TClipSyncWriter::Loop() {
+  std::unique_lock<std::mutex> Lock(FMutex);
+  for (;;) {
+    FChanged.wait(Lock, [this] { return FPending || FStopping; });
+    if (FStopping) return;
+    TJob Job = std::move(*FPending);
+    FPending.reset();
+    FWriting = true;
+    Lock.unlock();
+    TOutcome Outcome;
+    Outcome.Generation = Job.Generation;
+    const std::string Path = FPlace.Path();
+    // Right before the write: a change made by another program since the
+    // book last looked is never written over.
+    if (!(IdentifyFile(Path) == Job.Expected)) {
+      Outcome.Changed = true;
+    } else {
+      try {
+        if (FPlace.MakeDirectory) MakeDirectories(FPlace.Directory);
+        struct stat Old {};
+        if (Job.KeepOld && stat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
+          Outcome.Backup = ClipFile::KeepBackup(Path);
+        ClipFile::WriteAll(Path, Job.Contents);
+        Outcome.Saved = true;
+        Outcome.Identity = IdentifyFile(FPlace.Path());
+      } catch (const std::exception& E) {
+        Outcome.Error = E.what();
+      }
+    }
+    Outcome.Contents = std::move(Job.Contents);
+    Lock.lock();
+    FDone = std::move(Outcome);
+    FWriting = false;
+    const std::uint64_t One = 1;
+    if (FEventFd >= 0 && write(FEventFd, &One, sizeof One) < 0) {
+      // The counter is full: it is readable already.
+    }
+    FChanged.notify_all();
+  }
+}

@@ -1,0 +1,327 @@
+// The clip book without a window: the three-way merge, changes of the clip
+// file taken in from the watch, undo and redo of every command, --sync, and
+// the start and end around an unfinished session.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/ClipBook.h"
+#include "app/ClipFile.h"
+#include "app/ClipMerge.h"
+#include "app/Session.h"
+
+namespace {
+
+using TClips = std::vector<std::string>;
+
+TClips Strings(const ClipMerge::TLines& Lines) { return TClips(Lines.begin(), Lines.end()); }
+ClipMerge::TLines Views(const TClips& Clips) { return ClipMerge::TLines(Clips.begin(), Clips.end()); }
+
+TEST(ClipMergeTest, NothingEitherSideAddedIsDropped) {
+  struct Case {
+    const char* What;
+    TClips Base, Ours, Theirs, Merged;
+  };
+  const Case Cases[] = {
+      {"both add", {"a", "b"}, {"a", "b", "x"}, {"a", "b", "y"}, {"a", "b", "x", "y"}},
+      {"theirs adds after the line it followed",
+       {"a", "b", "c"},
+       {"a", "b", "c", "o"},
+       {"a", "n", "b", "c"},
+       {"a", "n", "b", "c", "o"}},
+      {"theirs adds before everything", {"a"}, {"a", "o"}, {"n", "a"}, {"n", "a", "o"}},
+      {"one side removes, the other did not touch it",
+       {"a", "b", "c"},
+       {"a", "b", "c", "x"},
+       {"a", "c"},
+       {"a", "c", "x"}},
+      {"ours removes, theirs adds", {"a", "b", "c"}, {"a", "c"}, {"a", "b", "c", "y"}, {"a", "c", "y"}},
+      {"both remove the same line", {"a", "b"}, {"a"}, {"a"}, {"a"}},
+      {"ours reorders, theirs adds", {"a", "b", "c"}, {"c", "b", "a"}, {"a", "b", "c", "d"}, {"c", "d", "b", "a"}},
+      {"theirs reorders: our order stays",
+       {"a", "b", "c"},
+       {"a", "b", "c", "x"},
+       {"c", "a", "b"},
+       {"a", "b", "c", "x"}},
+      {"the same line added on both sides is kept once", {"a"}, {"a", "x"}, {"a", "x"}, {"a", "x"}},
+      {"a line added twice on one side", {"a"}, {"a"}, {"a", "x", "x"}, {"a", "x", "x"}},
+      {"an added copy of a line the other side removed", {"a", "b"}, {"a", "b", "b"}, {"a"}, {"a", "b"}},
+      {"empty base", {}, {"o"}, {"t"}, {"o", "t"}},
+      {"theirs emptied, ours added", {"a"}, {"a", "b"}, {}, {"b"}},
+      {"all empty", {}, {}, {}, {}},
+      {"theirs's anchor removed by ours", {"a", "b"}, {"a"}, {"a", "b", "n"}, {"a", "n"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    EXPECT_EQ(Strings(ClipMerge::Merge(Views(C.Base), Views(C.Ours), Views(C.Theirs))), C.Merged);
+  }
+}
+
+class ClipBookTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string Template = (std::filesystem::temp_directory_path() / "pellox-book-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Dir = Template + "/";
+    StateDir = Template + ".state/";
+    Place = TClipPlace{.Directory = Dir, .Name = "Varnoth.Man", .StateDirectory = StateDir, .Exclusive = true};
+  }
+  void TearDown() override {
+    Book.reset();
+    std::filesystem::remove_all(Dir);
+    std::filesystem::remove_all(StateDir);
+  }
+  void Write(const std::string& Bytes, const std::string& Name = "Varnoth.Man") {
+    std::ofstream(Dir + Name, std::ios::binary) << Bytes;
+  }
+  // As an editor or a sync tool writes: a new file renamed over the old.
+  void Replace(const std::string& Bytes) {
+    Write(Bytes, "new.tmp");
+    std::filesystem::rename(Dir + "new.tmp", Dir + "Varnoth.Man");
+  }
+  std::string Read(const std::string& Name = "Varnoth.Man") const {
+    std::ifstream In(Dir + Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  }
+  void Open(TClipBookOptions Options = {}) {
+    Book = std::make_unique<TClipBook>(Place, List, std::move(Options));
+    Book->Open();
+    Book->ReadAtStart();
+  }
+  TClips Clips() const {
+    TClips Out;
+    List.Store().ForEach([&Out](std::string_view C) { Out.emplace_back(C); });
+    return Out;
+  }
+  // What the message loop does when the watch's descriptor is readable.
+  void ServeWatch() {
+    const int Fd = Book->WatchDescriptor();
+    if (Fd < 0) {
+      Book->CheckFile();
+      return;
+    }
+    pollfd P{Fd, POLLIN, 0};
+    if (poll(&P, 1, 1000) > 0) Book->WatchReady();
+  }
+
+  std::string Dir, StateDir;
+  TClipPlace Place;
+  TStoreClipList List;
+  std::unique_ptr<TClipBook> Book;
+};
+
+TEST_F(ClipBookTest, WatchTakesInReplaceDeleteAndRecreate) {
+  for (const bool Poll : {false, true}) {
+    SCOPED_TRACE(Poll ? "polled" : "inotify");
+    Write("a\r\nb\r\n");
+    TClipBookOptions Options;
+    Options.ForcePoll = Poll;
+    Open(Options);
+    EXPECT_EQ(Book->PollInterval() != 0, Poll);
+    EXPECT_EQ(Book->WatchDescriptor() < 0, Poll);
+    List.SetFocused(1);
+    // Unchanged since the file was read: the file's contents at once, the
+    // focused clip still focused.
+    Replace("x\r\nb\r\n");
+    ServeWatch();
+    EXPECT_EQ(Clips(), (TClips{"x", "b"}));
+    EXPECT_EQ(List.Focused(), 1);
+    // Deleted: nothing lost; made again: taken in.
+    std::filesystem::remove(Dir + "Varnoth.Man");
+    ServeWatch();
+    EXPECT_EQ(Clips(), (TClips{"x", "b"}));
+    Write("x\r\nb\r\nc\r\n");
+    ServeWatch();
+    EXPECT_EQ(Clips(), (TClips{"x", "b", "c"}));
+    // A change from outside is one step of the history.
+    ASSERT_TRUE(Book->Undo());
+    EXPECT_EQ(Clips(), (TClips{"x", "b"}));
+    ASSERT_TRUE(Book->Redo());
+    // Both changed: merged, and the merge is saved at the end.
+    Book->Add("mine");
+    Write("x\r\nb\r\nc\r\ntheirs\r\n");  // appended in place
+    ServeWatch();
+    EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine", "theirs"}));
+    // A change just before the end is merged, not written over.
+    Book->Remove({0});
+    Replace("x\r\nb\r\nc\r\ntheirs\r\nlast\r\n");
+    EXPECT_TRUE(Book->Close().Saved);
+    EXPECT_EQ(Read(), "b\r\nc\r\nmine\r\ntheirs\r\nlast\r\n");
+    Book.reset();
+  }
+}
+
+TEST_F(ClipBookTest, AFileThatBecameUnreadableLosesNothing) {
+  Write("a\r\n");
+  Open();
+  Book->Add("b");
+  std::filesystem::remove(Dir + "Varnoth.Man");
+  ASSERT_EQ(mkfifo((Dir + "Varnoth.Man").c_str(), 0600), 0);
+  ServeWatch();
+  EXPECT_EQ(Clips(), (TClips{"a", "b"}));
+  const TSaveOutcome Outcome = Book->Close();
+  EXPECT_FALSE(Outcome.Saved);
+  ASSERT_FALSE(Outcome.Recovery.empty());
+  EXPECT_EQ(ClipFile::ReadAll(Outcome.Recovery), "a\r\nb\r\n");
+}
+
+TEST_F(ClipBookTest, UndoAndRedoEveryCommand) {
+  Write("c\r\na\r\nb\r\n");
+  Open();
+  std::vector<TClips> States{Clips()};
+  std::vector<bool> SortedStates{false};
+  const std::vector<std::function<void()>> Commands = {
+      [&] { EXPECT_EQ(Book->Add("d"), 3); },
+      [&] {
+        Book->Remove({0, 2});
+      },
+      [&] { EXPECT_EQ(Book->Replace(0, "A"), 0); },
+      [&] { EXPECT_EQ(Book->Move(0, 1), 1); },
+      [&] { Book->SetSorted(true); },
+      [&] { EXPECT_EQ(Book->Add("B"), 1); },          // at its sorted place
+      [&] { EXPECT_EQ(Book->Replace(0, "zz"), 2); },  // moves to its sorted place
+      [&] { Book->SetSorted(false); },
+      [&] { EXPECT_EQ(Book->Move(2, -2), 0); },
+      [&] { Book->Clear(); },
+      [&] { EXPECT_TRUE(Book->Restore()); },
+      [&] {
+        Replace("new\r\n");
+        ServeWatch();
+      },
+  };
+  for (const auto& Command : Commands) {
+    Command();
+    States.push_back(Clips());
+    SortedStates.push_back(Book->Sorted());
+  }
+  EXPECT_EQ(States[7], (TClips{"B", "d", "zz"}));
+  EXPECT_EQ(States[9], (TClips{"zz", "B", "d"}));
+  EXPECT_EQ(States.back(), TClips{"new"});
+  for (std::size_t I = States.size() - 1; I > 0; --I) {
+    SCOPED_TRACE("undo to state " + std::to_string(I - 1));
+    ASSERT_TRUE(Book->Undo());
+    EXPECT_EQ(Clips(), States[I - 1]);
+    EXPECT_EQ(Book->Sorted(), SortedStates[I - 1]);
+  }
+  EXPECT_FALSE(Book->CanUndo());
+  for (std::size_t I = 1; I < States.size(); ++I) {
+    SCOPED_TRACE("redo to state " + std::to_string(I));
+    ASSERT_TRUE(Book->Redo());
+    EXPECT_EQ(Clips(), States[I]);
+  }
+  EXPECT_FALSE(Book->CanRedo());
+  // A new command after an undo drops what could be redone.
+  Book->Undo();
+  Book->Add("x");
+  EXPECT_FALSE(Book->CanRedo());
+}
+
+TEST_F(ClipBookTest, AtLeastAHundredStepsAreKept) {
+  Open();
+  for (int I = 0; I < 150; ++I) Book->Add(std::to_string(I));
+  for (int I = 0; I < 150; ++I) ASSERT_TRUE(Book->Undo()) << I;
+  EXPECT_TRUE(Clips().empty());
+}
+
+// Clear and Restore again and again on a long list: the steps that keep a
+// whole list are bounded by the clips they hold, the latest always kept.
+TEST_F(ClipBookTest, WholeListStepsAreBoundedByTheClipsTheyHold) {
+  Write("a\r\nb\r\nc\r\n");
+  TClipBookOptions Options;
+  Options.HistoryClips = 8;
+  Open(Options);
+  for (int I = 0; I < 3; ++I) {
+    Book->Clear();
+    ASSERT_TRUE(Book->Restore());
+  }
+  int Undone = 0;
+  while (Book->Undo()) ++Undone;
+  // Each Clear keeps the three clips (each Restore the empty list): the
+  // first Clear would pass the bound and is gone.
+  EXPECT_EQ(Undone, 5);
+  EXPECT_EQ(List.Count(), 0);
+  // A single step larger than the bound still stays.
+  Options.HistoryClips = 1;
+  Book.reset();
+  Open(Options);
+  Book->Clear();
+  EXPECT_TRUE(Book->Undo());
+  EXPECT_EQ(List.Count(), 3);
+}
+
+TEST_F(ClipBookTest, SyncSavesWithoutWritingOverAnOutsideChange) {
+  Write("a\r\n");
+  TClipBookOptions Options;
+  Options.Sync = true;
+  Open(Options);
+  int Due = 0;
+  Book->OnSaveDue = [&] { ++Due; };
+  Book->Add("b");
+  EXPECT_EQ(Due, 1);
+  Book->SaveNow();
+  Book->FlushSync();
+  EXPECT_EQ(Read(), "a\r\nb\r\n");
+  // Our own save is not taken for a change of another program's.
+  ServeWatch();
+  EXPECT_FALSE(Book->CanRedo());
+  Book->Undo();  // the Add
+  EXPECT_FALSE(Book->CanUndo());
+  Book->Redo();
+  // Another machine's line arrives before the next save: merged first.
+  Book->Add("c");
+  Write("a\r\nb\r\nremote\r\n");
+  Book->SaveNow();
+  Book->FlushSync();
+  EXPECT_EQ(Read(), "a\r\nb\r\nc\r\nremote\r\n");
+  EXPECT_EQ(Clips(), (TClips{"a", "b", "c", "remote"}));
+}
+
+TEST_F(ClipBookTest, TheEndWhileTheSessionIsOfferedKeepsItAndTheClipFile) {
+  Write("old\r\n");
+  std::filesystem::create_directories(StateDir);
+  const std::string Session = SessionPath(Place);
+  std::ofstream(Session, std::ios::binary) << "old\r\nnew\r\n";
+  // Newer than the clip file: a session that did not end properly.
+  const std::filesystem::file_time_type Old = std::filesystem::last_write_time(Dir + "Varnoth.Man");
+  std::filesystem::last_write_time(Session, Old + std::chrono::seconds(5));
+  Open();
+  std::size_t Offered = 0;
+  Book->OfferUnfinishedSession([&](std::size_t Count) {
+    Offered = Count;
+    // The display goes away while the question is open: the windows close.
+    EXPECT_TRUE(Book->Close().Saved);
+    return true;
+  });
+  EXPECT_EQ(Offered, 2u);
+  EXPECT_EQ(Read(), "old\r\n");
+  EXPECT_EQ(std::filesystem::last_write_time(Dir + "Varnoth.Man"), Old) << "the clip file was written";
+  EXPECT_FALSE(std::filesystem::exists(Session));
+  bool Dated = false;
+  for (const auto& E : std::filesystem::directory_iterator(StateDir))
+    if (E.path().filename().string().rfind("session-20", 0) == 0)
+      Dated = ClipFile::ReadAll(E.path()) == "old\r\nnew\r\n";
+  EXPECT_TRUE(Dated);
+}
+
+TEST_F(ClipBookTest, SafetyNetsThatCannotWorkAreSaidAtStart) {
+  std::filesystem::create_directory(Dir + "VARNOTH.MAN");
+  Place.Exclusive = false;
+  Open();
+  ASSERT_EQ(Book->Warnings().size(), 2u);
+  EXPECT_EQ(Book->Warnings()[0], "Cannot create file " + Dir + "VARNOTH.MAN\rIs a directory");
+  EXPECT_NE(Book->Warnings()[1].find("No lock"), std::string::npos);
+  Book.reset();
+  std::filesystem::remove(Dir + "VARNOTH.MAN");
+  Place.Exclusive = true;
+  Place.Directory = Dir + "missing/";
+  Open();
+  EXPECT_EQ(Book->Warnings(), TClips{"Cannot create file " + Dir + "missing/Varnoth.Man\rNo such file or directory"});
+}
+
+}  // namespace
