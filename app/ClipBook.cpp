@@ -200,6 +200,12 @@ std::string TClipBook::Contents() const {
 void TClipBook::OfferUnfinishedSession(const std::function<bool(std::size_t Count)>& Ask) {
   if (!FSession) return;
   const std::string& Session = FSession->Path();
+  // Anything but a file at the session's path is moved aside, and said so
+  // once, before the path is read or written.
+  if (std::string Note = ClearSessionPath(Session); !Note.empty()) {
+    std::fprintf(stderr, "pellox: %s\n", Note.c_str());
+    FWarnings.push_back(std::move(Note));
+  }
   struct stat Info {};
   if (lstat(Session.c_str(), &Info) != 0) return;
   std::size_t Count = 0;
@@ -270,7 +276,7 @@ TSaveOutcome TClipBook::Close() {
   Outcome = Save();
   // The session's clips are safe in the clip file or a recovery file; when
   // they are in neither, its file stays and is offered at the next start.
-  if (FSession && (Outcome.Saved || !Outcome.Recovery.empty())) FSession->Remove();
+  if (FSession && Outcome.Safe()) FSession->Remove();
   return Outcome;
 }
 
@@ -283,6 +289,7 @@ TSaveOutcome TClipBook::Save() {
   std::string Saved = Contents();
   TSaveOutcome Outcome = SaveClipFile(FPlace, Saved, !FClipFileWhole);
   if (Outcome.Saved) {
+    if (FOptions.Saved) FOptions.Saved();
     MoveConflictCopiesAway(Saved);
     SetBase(std::move(Saved), IdentifyFile(ClipPath()));
     FBaseGeneration = FGeneration;
@@ -675,6 +682,7 @@ void TClipBook::CollectSync() {
   std::optional<TClipSyncWriter::TOutcome> Done = FSync->Take();
   if (!Done) return;
   if (Done->Saved) {
+    if (FOptions.Saved) FOptions.Saved();
     FSpare = std::move(FBase);
     SetBase(std::move(Done->Contents), Done->Identity);
     FBaseGeneration = Done->Generation;

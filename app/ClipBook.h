@@ -117,6 +117,9 @@ struct TClipBookOptions {
   bool ForcePoll = false;
   unsigned PollInterval = 2000;
   TConflictCopyOps ConflictCopies;
+  // Called after every save that replaced the clip file (a lock held on the
+  // clip file itself moves to the new file).
+  std::function<void()> Saved;
   // The clips that the undo steps keeping a whole list (Clear, Restore, a
   // file taken in) may hold together.
   std::size_t HistoryClips = 4000000;

@@ -15,6 +15,7 @@ struct TProgramSettings {
   bool Quiet = false;     // no message about missing safety nets (--screenshot)
   bool Sync = false;      // --sync: every change saved within about a second
   TConflictCopyOps ConflictCopies;
+  std::function<void()> Saved;  // after every save that replaced the clip file
 };
 TProgramSettings& ProgramSettings();
 

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   // One program per clip file: a second start brings the first one's window
   // to the front and leaves the file to it. Held until the program ends,
   // after the clips are saved.
-  const TClipLock Lock(ProgramSettings().Place);
+  TClipLock Lock(ProgramSettings().Place);
   if (Lock.State() == TClipLock::lsBusy) {
     if (!ActivateProcessWindow(Lock.Holder()))
       std::fprintf(stderr, "pellox: %s is in use by another Pellox\n", ProgramSettings().Place.Path().c_str());
@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
   ProgramSettings().Place.Exclusive = Lock.State() == TClipLock::lsHeld;
   // The conflict copies that synchronising tools leave beside the clip file
   // are merged in and, once saved in it, moved into the state directory.
+  ProgramSettings().Saved = [&Lock] {
+    if (Lock.Kind() == TClipLock::lkClipFile) Lock.Follow(ProgramSettings().Place.Path());
+  };
   ProgramSettings().ConflictCopies.Find = [](const std::string& ClipPath) {
     const std::size_t Slash = ClipPath.rfind('/');
     return ConflictCopies::Find(ClipPath.substr(0, Slash + 1), ClipPath.substr(Slash + 1));
@@ -230,5 +233,6 @@ int main(int argc, char** argv) {
   }
   if (std::getenv("PELLOX_FIRST_FRAME")) ReportFirstFrame();
   Application->Run();
+  ProgramSettings().Saved = nullptr;  // the lock it names ends with this routine
   return 0;
 }

@@ -130,6 +130,7 @@ void TForm1::FormCreate(TObject*) {
   Options.SaveAtEnd = Settings.SaveAtEnd;
   Options.Quiet = Settings.Quiet;
   Options.ConflictCopies = Settings.ConflictCopies;
+  Options.Saved = Settings.Saved;
   FBook = std::make_unique<TClipBook>(Settings.Place, *FClips, Options);
   FBook->Open();
   // A file that cannot be read is reported here, and the start goes on.

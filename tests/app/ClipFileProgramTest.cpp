@@ -90,9 +90,9 @@ TEST_F(ProgramTest, ClipFileNamedInAnyCase) {
        },
        [&] { CloseProgram(); }});
   const std::string Recovery = RecoveryPath();
-  EXPECT_EQ(Messages, (TClips{"Cannot create file " + Dir + "Varnoth.Man\nIs a directory",
-                              "Cannot create file " + Dir + "Varnoth.Man\nIs a directory\nThe clips were saved in " +
-                                  Recovery}));
+  EXPECT_EQ(Messages,
+            (TClips{"Cannot create file " + Dir + "Varnoth.Man\nIs a directory",
+                    "Cannot create file " + Dir + "Varnoth.Man\nIs a directory\nThe clips were saved in " + Recovery}));
   EXPECT_EQ(ClipFile::ReadAll(Recovery), "kept\r\n");
   EXPECT_EQ(FileNames(), TClips{"Varnoth.Man"});
 }

@@ -3,8 +3,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <errno.h>
 #include <poll.h>
@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "vcl/backend/SoundPlayer.h"
-#include "vcl/backend/x11/X11HotKeyThread.h"
 #include "vcl/backend/x11/X11BusyPointer.h"
 #include "vcl/backend/x11/X11Clipboard.h"
 #include "vcl/backend/x11/X11Errors.h"
 #include "vcl/backend/x11/X11Frame.h"
+#include "vcl/backend/x11/X11HotKeyThread.h"
 #include "vcl/backend/x11/X11Keyboard.h"
 #include "vcl/backend/x11/X11WindowManager.h"
 
