@@ -14,6 +14,7 @@
 #include "app/ClipFile.h"
 #include "app/ClipLock.h"
 #include "app/ClipSave.h"
+#include "app/Program.h"
 #include "app/Session.h"
 #include "vcl/core/Classes.h"
 
@@ -284,7 +285,7 @@ TEST_F(ProgramTest, ALinkAtTheSessionPathIsMovedAsideOnceAndItsTargetNeverWritte
   const std::string Target = Dir + "outside";
   WriteFile("outside", "not yours\r\n");
   ASSERT_TRUE(MakeDirectories(StateDir));
-  const std::string Session = SessionPath(TForm1::ClipPlace);
+  const std::string Session = SessionPath(ProgramSettings().Place);
   ASSERT_EQ(symlink(Target.c_str(), Session.c_str()), 0);
   Run({[&] { Click(AddButton()); },
        [&] {
