@@ -248,6 +248,17 @@ void TFindLine::Show(const std::vector<int>& Found) {
   FShown = Found;
 }
 
+std::string TFindLine::Text() const { return FOpen && FEdit ? FEdit->Text() : std::string(); }
+
+void TFindLine::Reopen(const std::string& Text, int Row, bool FocusList) {
+  Open();
+  FEdit->SetText(Text);
+  Update();
+  if (FocusList) FList->SetFocus();
+  const int Count = FList->Items()->Count();
+  if (Count > 0 && Row >= 0) FList->SetItemIndex(std::min(Row, Count - 1));
+}
+
 int TFindLine::ClipOf(int Row) const {
   if (!FFiltered) return Row;
   return Row >= 0 && static_cast<std::size_t>(Row) < FShown.size() ? FShown[static_cast<std::size_t>(Row)] : -1;

@@ -93,6 +93,12 @@ public:
   void Close();
   // The list shows the clips that hold the line's text.
   void Update();
+  // The text typed, or "" while the line is closed.
+  std::string Text() const;
+  // Opens the line again with Text after a change closed it, the focus on
+  // Row of the clips found (the last when fewer) and in the list when
+  // FocusList, else in the line.
+  void Reopen(const std::string& Text, int Row, bool FocusList);
 
   // The clip of a row of the list (the row itself while the line is closed).
   int ClipOf(int Row) const;

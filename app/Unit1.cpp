@@ -228,7 +228,7 @@ void TForm1::HemisphereButton7Click(TObject*) {
 void TForm1::ZClick(TObject*) {
   const int Index = List->ItemIndex();
   // The clip the row shows, also in a list a find line filters.
-  if (Index >= 0) FBook->Remove({FFind->ClipOf(Index)});
+  if (Index >= 0) KeepFinding([&] { FBook->Remove({FFind->ClipOf(Index)}); });
 }
 
 void TForm1::ListDblClick(TObject*) {
@@ -252,7 +252,7 @@ bool TForm1::BookKey(std::uint16_t Key, TShiftState Shift) {
     EditFocused();
   } else if ((Key == VK_UP || Key == VK_DOWN) && Alt && !Ctrl && !Shifted) {
     const int Row = List->ItemIndex();
-    if (Row >= 0) FBook->Move(FFind->ClipOf(Row), Key == VK_UP ? -1 : 1);
+    if (Row >= 0) FBook->Move(FFind->ClipOf(Row), Key == VK_UP ? -1 : 1);  // shows every clip, the moved one focused
   } else if (Key == 'Z' && Ctrl && !Alt) {
     if (Shifted)
       FBook->Redo();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,10 @@ private:
   void CopySelected();
   // Shows every clip again, before a command that works on all of them.
   void CloseFind();
+  // Runs Change, a change of the clip book on the clips a find line shows
+  // (which shows every clip first), and then shows the clips found again,
+  // the focus on the same row.
+  void KeepFinding(const std::function<void()>& Change);
   // The Sort button's hint says whether the list is sorted.
   void ShowSortState();
 

@@ -75,7 +75,7 @@ void TForm1::RemoveSelected() {
   std::vector<int> Clips;
   Clips.reserve(Rows.size());
   for (const int Row : Rows) Clips.push_back(FFind->ClipOf(Row));
-  FBook->Remove(std::move(Clips));
+  KeepFinding([&] { FBook->Remove(std::move(Clips)); });
 }
 
 void TForm1::CopySelected() {
@@ -89,6 +89,18 @@ void TForm1::CopySelected() {
     Text += List->Store().View(Row);
   }
   if (TBackend* B = Backend()) B->SetClipboardText(utf8text::ToValidUtf8(Text));
+}
+
+void TForm1::KeepFinding(const std::function<void()>& Change) {
+  const std::string Text = FFind ? FFind->Text() : std::string();
+  if (Text.empty()) {
+    Change();
+    return;
+  }
+  const int Row = List->ItemIndex();
+  const bool InList = ActiveControl() == List;
+  Change();
+  FFind->Reopen(Text, Row, InList);
 }
 
 void TForm1::CloseFind() {

@@ -36,15 +36,15 @@ start() {
 # the keyboard follows the pointer here (no window manager).
 open_add() {
   click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually visible Form4 || fail "the add-item window did not open"
-  aw=$(xdotool search --onlyvisible --name '^Form4$' | head -n 1)
+  eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
+  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$aw")"
   xdotool mousemove $((X + 60)) $((Y + 80))
   sleep 0.1
 }
 add_and_end() {
   click $((X + 8 + 40)) $((Y + 96 + 12))
-  eventually hidden Form4 || fail "the add-item window did not close"
+  eventually hidden 'Pellox .* Add a clip' || fail "the add-item window did not close"
   kill -TERM "$pid"
   ended 0
 }
@@ -54,7 +54,7 @@ add_and_end() {
 start
 open_add
 "$xtool" destroy "$aw" || fail "x_tool could not destroy the add-item window"
-eventually hidden Form4 || fail "the add-item window is still shown"
+eventually hidden 'Pellox .* Add a clip' || fail "the add-item window is still shown"
 running || fail "the program ended when its window was destroyed: $(cat "$work/out")"
 open_add
 xdotool type --delay 20 "made again"
