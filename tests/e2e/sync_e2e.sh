@@ -370,7 +370,20 @@ ok "a Remove on one Pellox was removed on the other"
 
 close_pellox a
 close_pellox b
-within 60 same_folders || pellox_fail "the folders did not settle after both programs ended"
+# show_folders: what each folder holds, for a failure's report.
+show_folders() {
+  for side in a b; do
+    echo "--- folder $side"
+    (cd "$work/folder-$side" && find . -path ./.stfolder -prune -o -type f -print | sort | while read -r f; do
+      echo "$f:"
+      tr -d '\r' <"$f" | sed 's/^/  /'
+    done)
+  done
+}
+within 60 same_folders || {
+  show_folders
+  pellox_fail "the folders did not settle after both programs ended"
+}
 for side in a b; do
   tr -d '\r' <"$(clips_of $side)" | sort >"$work/final-$side"
 done
