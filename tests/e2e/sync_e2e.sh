@@ -199,8 +199,10 @@ in_sync() {
 # Syncthing is idle on both sides.
 same_folders() {
   in_sync || return 1
-  (cd "$work/folder-a" && find . -path ./.stfolder -prune -o -type f -print | sort) >"$work/list-a"
-  (cd "$work/folder-b" && find . -path ./.stfolder -prune -o -type f -print | sort) >"$work/list-b"
+  # Syncthing's own partial downloads (.syncthing.*.tmp, kept for a later
+  # pull to reuse) are not the folder's files.
+  (cd "$work/folder-a" && find . -path ./.stfolder -prune -o -type f ! -name '.syncthing.*.tmp' -print | sort) >"$work/list-a"
+  (cd "$work/folder-b" && find . -path ./.stfolder -prune -o -type f ! -name '.syncthing.*.tmp' -print | sort) >"$work/list-b"
   cmp -s "$work/list-a" "$work/list-b" || return 1
   while read -r f; do cmp -s "$work/folder-a/$f" "$work/folder-b/$f" || return 1; done <"$work/list-a"
 }
@@ -217,7 +219,7 @@ within() {
 }
 t_start=$(date +%s)
 ok() { echo "ok ($(($(date +%s) - t_start)) s): $*"; }
-conflict_copies() { find "$work/folder-a" "$work/folder-b" -name '*sync-conflict*' | sort; }
+conflict_copies() { find "$work/folder-a" "$work/folder-b" -name '*sync-conflict*' ! -name '.syncthing.*.tmp' | sort; }
 
 within 60 connected || st_fail "the two Syncthing instances did not connect"
 within 60 in_sync || st_fail "the shared folder did not come into sync"
