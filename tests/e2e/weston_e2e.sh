@@ -55,8 +55,15 @@ echo "ok: the window appears under Weston (at $MX,$MY)"
 
 # The pointer on the outer server, at a place of Weston's screen.
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
+# wl-paste writes to a file, not a pipe: what it leaves running (a transfer
+# that XWayland never ends, on a loaded machine) cannot hold the test.
+paste_now() {
+  XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=pellox-e2e timeout -k 1 5 wl-paste --no-newline \
+    >"$work/pasted" 2>&1 </dev/null
+}
 pasted() {
-  [ "$(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=pellox-e2e timeout 5 wl-paste --no-newline 2>/dev/null)" = "hello wayland" ]
+  paste_now
+  [ "$(cat "$work/pasted")" = "hello wayland" ]
 }
 # Weston may take a first click to activate a window that has just
 # appeared: the double-click is given again until the clip is pasted.
@@ -67,7 +74,7 @@ copy_clip() {
   sleep 0.3
   pasted
 }
-eventually copy_clip || fail "wl-paste reads '$(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=pellox-e2e timeout 5 wl-paste 2>&1)'"
+eventually copy_clip || fail "wl-paste reads '$(cat "$work/pasted")'"
 echo "ok: a double-click copies a clip that wl-paste reads"
 
 at $((MX + 100)) $((MY + 10))

@@ -3,27 +3,15 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
+#include "vcl/text/Utf8Text.h"
+
 namespace {
 
 // UTF-8 of a code point; "" for a control character or a surrogate.
 std::string Utf8(std::uint32_t C) {
   if (C < 0x20 || (C >= 0x7F && C < 0xA0) || (C >= 0xD800 && C < 0xE000) || C > 0x10FFFF) return {};
   std::string S;
-  if (C < 0x80) {
-    S += static_cast<char>(C);
-  } else if (C < 0x800) {
-    S += static_cast<char>(0xC0 | (C >> 6));
-    S += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    S += static_cast<char>(0xE0 | (C >> 12));
-    S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    S += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    S += static_cast<char>(0xF0 | (C >> 18));
-    S += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    S += static_cast<char>(0x80 | (C & 0x3F));
-  }
+  utf8text::AppendUtf8(S, static_cast<char32_t>(C));
   return S;
 }
 
