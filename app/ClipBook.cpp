@@ -112,10 +112,7 @@ TClipBook::~TClipBook() {
 
 std::string TClipBook::SessionPath() const { return ::SessionPath(FPlace); }
 
-std::string TClipBook::LockPath() const {
-  if (FPlace.StateDirectory.empty()) return {};
-  return FPlace.StateDirectory + "session-" + ClipKey(FPlace) + ".lock";
-}
+std::string TClipBook::LockPath() const { return ::LockPath(FPlace); }
 
 void TClipBook::Open() {
   FOpened = true;

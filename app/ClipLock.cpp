@@ -42,6 +42,11 @@ TClipLock::TClipLock(const TClipPlace& Place) {
             ": another Pellox started on the same clip file may overwrite its clips.";
 }
 
+std::string LockPath(const TClipPlace& Place) {
+  if (Place.StateDirectory.empty()) return {};
+  return Place.StateDirectory + "session-" + ClipKey(Place) + ".lock";
+}
+
 bool TClipLock::LockStateFile(const TClipPlace& Place, std::string& Why) {
   if (Place.StateDirectory.empty()) {
     Why = "no home directory";
@@ -51,7 +56,7 @@ bool TClipLock::LockStateFile(const TClipPlace& Place, std::string& Why) {
     Why = ClipFile::ErrorText(errno);
     return false;
   }
-  const std::string Path = Place.StateDirectory + "session-" + ClipKey(Place) + ".lock";
+  const std::string Path = LockPath(Place);
   // A link, a directory, a pipe at the lock's path is moved aside once and
   // the lock file made afresh; it is never opened through.
   for (int Attempt = 0; Attempt < 2 && FFd < 0; ++Attempt) {

@@ -21,6 +21,10 @@
 
 #include "app/ClipPaths.h"
 
+// The lock file of the clip file at Place in the state directory; empty
+// without a state directory.
+std::string LockPath(const TClipPlace& Place);
+
 class TClipLock {
 public:
   enum TState {
