@@ -30,33 +30,17 @@
 #include <vector>
 
 #include "bench/BenchCommon.h"
+#include "bench/ProcessStats.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::CpuMs;
+using bench::StatusKb;
 using bench::TTime;
 
 constexpr std::size_t ClipBytes = 64u << 20;
 constexpr int Width = 274, Height = 235;  // the main window
-
-long StatusKb(pid_t Pid, const char* Field) {
-  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
-  for (std::string Line; std::getline(In, Line);)
-    if (Line.rfind(Field, 0) == 0) return std::atol(Line.c_str() + std::strlen(Field));
-  return -1;
-}
-
-// Processor time of every thread of Pid, in ms.
-double CpuMs(pid_t Pid) {
-  double Ns = 0;
-  for (const auto& Task : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/task")) {
-    std::ifstream In(Task.path() / "schedstat");
-    double Run = 0;
-    In >> Run;
-    Ns += Run;
-  }
-  return Ns / 1e6;
-}
 
 // The window's pixels as the screen shows them.
 std::vector<char> Snapshot(Display* D, int Left, int Top) {

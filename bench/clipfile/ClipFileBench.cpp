@@ -35,6 +35,7 @@
 #include "app/Session.h"
 #include "app/Unit1.h"
 #include "bench/BenchCommon.h"
+#include "bench/ProcessStats.h"
 #include "vcl/backend/HeadlessBackend.h"
 #include "vcl/controls/ListBox.h"
 #include "vcl/controls/Memo.h"
@@ -43,6 +44,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::CpuMs;
+using bench::StatusKb;
 using bench::TTime;
 
 constexpr std::size_t Count = 1000000;
@@ -415,25 +418,6 @@ std::vector<TScreenPoint> FirstFramePoints() {
   EndProgram();
   InstallBackend(nullptr);
   return Points;
-}
-
-long StatusKb(pid_t Pid, const char* Field) {
-  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
-  for (std::string Line; std::getline(In, Line);)
-    if (Line.rfind(Field, 0) == 0) return std::atol(Line.c_str() + std::strlen(Field));
-  return -1;
-}
-
-// Processor time of every thread of Pid, in ms.
-double CpuMs(pid_t Pid) {
-  double Ns = 0;
-  for (const auto& Task : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/task")) {
-    std::ifstream In(Task.path() / "schedstat");
-    double Run = 0;
-    In >> Run;
-    Ns += Run;
-  }
-  return Ns / 1e6;
 }
 
 struct TStart {

@@ -27,7 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessStats.h"
+
 namespace fs = std::filesystem;
+using bench::Command;
 
 namespace {
 
@@ -141,16 +144,6 @@ void Proxy(int Listener, std::string Display) {
     }
     std::erase_if(Links, [](const TLink& L) { return L.Client < 0; });
   }
-}
-
-std::string Command(const std::string& Line) {
-  std::string Out;
-  if (FILE* P = popen(Line.c_str(), "r")) {
-    char Buffer[256];
-    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) Out.append(Buffer, N);
-    pclose(P);
-  }
-  return Out;
 }
 
 int Field(const std::string& Geometry, const char* Name) {

@@ -23,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessStats.h"
+
 namespace fs = std::filesystem;
+using bench::Command;
 
 namespace {
 
@@ -47,25 +50,6 @@ long long TaskSum(pid_t Pid, const char* Field) {
       if (Line.rfind(Field, 0) == 0) Sum += std::atoll(Line.c_str() + std::strlen(Field));
   }
   return Sum;
-}
-
-double CpuMs(pid_t Pid) {
-  double Ns = 0;
-  std::error_code Error;
-  for (const auto& Task : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/task", Error)) {
-    std::ifstream In(Task.path() / "schedstat");
-    double Run = 0;
-    In >> Run;
-    Ns += Run;
-  }
-  return Ns / 1e6;
-}
-
-long long ProcessKb(pid_t Pid, const char* Field) {
-  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
-  for (std::string Line; std::getline(In, Line);)
-    if (Line.rfind(Field, 0) == 0) return std::atoll(Line.c_str() + std::strlen(Field));
-  return -1;
 }
 
 long long Wakeups(pid_t Pid) {
@@ -103,8 +87,8 @@ struct TRun {
       Said.append(Buffer, static_cast<std::size_t>(N));
       const std::size_t At = Said.find(Mark);
       if (At != std::string::npos && Said.find('\n', At) != std::string::npos) {
-        CpuMs = ::CpuMs(Pid);
-        RssMb = static_cast<double>(ProcessKb(Pid, "VmRSS:")) / 1024;
+        CpuMs = bench::CpuMs(Pid);
+        RssMb = static_cast<double>(bench::StatusKb(Pid, "VmRSS:")) / 1024;
         WallMs = static_cast<double>(std::atoll(Said.c_str() + At + sizeof Mark - 1) - Began) / 1e6;
         return true;
       }
@@ -130,16 +114,6 @@ long long IdleWakeups(pid_t Pid) {
   const long long Before = Wakeups(Pid);
   std::this_thread::sleep_for(std::chrono::seconds(IdleSeconds));
   return Wakeups(Pid) - Before;
-}
-
-std::string Command(const std::string& Line) {
-  std::string Out;
-  if (FILE* P = popen(Line.c_str(), "r")) {
-    char Buffer[256];
-    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) Out.append(Buffer, N);
-    pclose(P);
-  }
-  return Out;
 }
 
 // Clicks the main window's roll-up button; whether the window is rolled up.
