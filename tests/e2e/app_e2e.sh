@@ -22,8 +22,6 @@ clips="$work/Varnoth.Man"
 # beside the program.
 : >"$clips"
 
-hidden() { ! visible "$1"; }
-
 # Starts the program (with the options given) and finds its main window's
 # top-left corner (MX, MY).
 start() {
@@ -33,24 +31,7 @@ start() {
     kill -0 "$pid" 2>/dev/null && state="running" || state="not running"
     fail "the main window did not appear (the program is $state; windows: $(xdotool search --name '' getwindowname %@ 2>/dev/null | tr '\n' ' '))"
   fi
-  window=$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  MX=$X
-  MY=$Y
-}
-# Adds a clip through the add-item window.
-add_clip() {
-  click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
-  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$aw")"
-  # The keyboard follows the pointer here (no window manager): rest it on
-  # the edit, whose prompt is selected, and type over it.
-  xdotool mousemove $((X + 60)) $((Y + 80))
-  sleep 0.1
-  xdotool type --delay 20 "$1"
-  click $((X + 8 + 40)) $((Y + 96 + 12))
-  eventually hidden 'Pellox .* Add a clip' || fail "the add-item window did not close"
+  main_corner
 }
 
 # Add, choose by double-click, close with the close button.

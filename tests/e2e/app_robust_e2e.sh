@@ -45,9 +45,7 @@ start() {
 start_main() {
   start
   eventually visible Pellox || fail "the main window did not appear"
-  eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)")"
-  MX=$X
-  MY=$Y
+  main_corner
 }
 # ended_without_display WHAT HEX: the program, which has ended, did so with a
 # non-zero status after WHAT, said so on stderr, and saved the clips (HEX).
@@ -131,18 +129,7 @@ export DISPLAY
 printf 'kept\r\n' >"$clips"
 start_main
 # A clip added since the start, through the add-item window.
-xdotool mousemove $((MX + 9)) $((MY + 153))
-sleep 0.1
-xdotool click 1
-eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
-eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)")"
-xdotool mousemove $((X + 60)) $((Y + 80))
-sleep 0.1
-xdotool type --delay 20 "added"
-xdotool mousemove $((X + 48)) $((Y + 108))
-sleep 0.1
-xdotool click 1
-eventually eval '! visible "Pellox .* Add a clip"' || fail "the add-item window did not close"
+add_clip "added"
 kill "$server"
 wait "$server" 2>/dev/null
 server=""

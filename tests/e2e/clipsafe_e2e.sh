@@ -42,22 +42,7 @@ start() {
 # Finds the main window and its top-left corner (MX, MY).
 main_window() {
   eventually shown main || fail "the main window did not appear"
-  window=$(pellox_window main)
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  MX=$X
-  MY=$Y
-}
-add_clip() {
-  click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually xdotool search --onlyvisible --name '^Pellox .* Add a clip$' >/dev/null || fail "the add-item window did not open"
-  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$aw")"
-  xdotool mousemove $((X + 60)) $((Y + 80))
-  sleep 0.1
-  xdotool type --delay 20 "$1"
-  click $((X + 8 + 40)) $((Y + 96 + 12))
-  eventually sh -c "! xdotool search --onlyvisible --name '^Pellox .* Add a clip\$' >/dev/null 2>&1" ||
-    fail "the add-item window did not close"
+  main_corner "$(pellox_window main)"
 }
 close_program() {
   click $((MX + 256 + 8)) $((MY + 1 + 8))

@@ -63,6 +63,7 @@ hex() { od -An -tx1 "$1" | tr -d ' \n'; }
 # visible NAME: a window titled NAME is shown.
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+hidden() { ! visible "$1"; }
 running() { kill -0 "$pid" 2>/dev/null; }
 gone() { ! running; }
 # click X Y [COUNT]: COUNT left clicks (one by default) at a pixel of the
@@ -79,4 +80,37 @@ ended() {
   status=$?
   pid=""
   [ "$status" -eq "$1" ] || fail "the program ended with status $status, not $1"
+}
+
+# main_corner [WINDOW]: the main window's top-left corner in MX, MY (the
+# first visible window titled Pellox, unless WINDOW is given).
+main_corner() {
+  window=${1:-$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)}
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  MX=$X
+  MY=$Y
+}
+# open_add: the Add button of the main window at MX, MY clicked; the
+# add-item window's id in `aw`, its corner in X, Y, and the pointer resting
+# on its edit (where no window manager gives the focus, the keyboard follows
+# the pointer). The edit's prompt is selected: typing replaces it.
+open_add() {
+  click $((MX + 1 + 8)) $((MY + 145 + 8))
+  eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
+  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$aw")"
+  xdotool mousemove $((X + 60)) $((Y + 80))
+  sleep 0.1
+}
+# close_add: the OK button of the add-item window at X, Y clicked; the
+# window closes.
+close_add() {
+  click $((X + 8 + 40)) $((Y + 96 + 12))
+  eventually hidden 'Pellox .* Add a clip' || fail "the add-item window did not close"
+}
+# add_clip TEXT: a clip added through the add-item window.
+add_clip() {
+  open_add
+  xdotool type --delay 20 "$1"
+  close_add
 }

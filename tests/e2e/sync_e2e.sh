@@ -302,16 +302,7 @@ add_on() (
   DISPLAY=$(display_of "$1")
   export DISPLAY
   corner "$1"
-  click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually visible 'Pellox .* Add a clip' || fail "the add-item window of Pellox $1 did not open"
-  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$aw")"
-  xdotool mousemove $((X + 60)) $((Y + 80))
-  sleep 0.1
-  xdotool type --delay 20 "$2"
-  click $((X + 8 + 40)) $((Y + 96 + 12))
-  hidden() { ! visible 'Pellox .* Add a clip'; }
-  eventually hidden || fail "the add-item window of Pellox $1 did not close"
+  add_clip "$2"
 )
 # remove_on SIDE TEXT: the clip TEXT, found in SIDE's clip file (which the
 # list is kept in, in the list's order), focused with a click and removed.

@@ -21,30 +21,14 @@ XDG_STATE_HOME="$work/state"
 export XDG_STATE_HOME
 cp "$program" "$work/pellox"
 clips="$work/Varnoth.Man"
-hidden() { ! visible "$1"; }
-
 start() {
   "$work/pellox" >"$work/out" 2>&1 &
   pid=$!
   eventually visible Pellox || fail "the main window did not appear"
-  window=$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  MX=$X
-  MY=$Y
-}
-# Opens the add-item window (aw, at X, Y) and rests the pointer on its edit:
-# the keyboard follows the pointer here (no window manager).
-open_add() {
-  click $((MX + 1 + 8)) $((MY + 145 + 8))
-  eventually visible 'Pellox .* Add a clip' || fail "the add-item window did not open"
-  aw=$(xdotool search --onlyvisible --name '^Pellox .* Add a clip$' | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$aw")"
-  xdotool mousemove $((X + 60)) $((Y + 80))
-  sleep 0.1
+  main_corner
 }
 add_and_end() {
-  click $((X + 8 + 40)) $((Y + 96 + 12))
-  eventually hidden 'Pellox .* Add a clip' || fail "the add-item window did not close"
+  close_add
   kill -TERM "$pid"
   ended 0
 }
