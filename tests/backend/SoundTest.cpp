@@ -11,39 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SoundData.h"
 #include "vcl/backend/SoundPlayer.h"
 
 namespace {
 
 // A mono 8-bit WAV of N samples at 8000 Hz.
 std::vector<std::uint8_t> MakeWav(std::uint32_t N) {
-  std::vector<std::uint8_t> W;
-  auto Put = [&W](const void* P, std::size_t Size) {
-    W.insert(W.end(), static_cast<const std::uint8_t*>(P), static_cast<const std::uint8_t*>(P) + Size);
-  };
-  auto U32 = [&](std::uint32_t V) { Put(&V, 4); };
-  auto U16 = [&](std::uint16_t V) { Put(&V, 2); };
-  Put("RIFF", 4);
-  U32(36 + N);
-  Put("WAVEfmt ", 8);
-  U32(16);
-  U16(1);     // PCM
-  U16(1);     // mono
-  U32(8000);  // samples per second
-  U32(8000);  // bytes per second
-  U16(1);     // block align
-  U16(8);     // bits per sample
-  Put("data", 4);
-  U32(N);
-  for (std::uint32_t I = 0; I < N; ++I) W.push_back(static_cast<std::uint8_t>(128 + (I % 16) * 4));
-  return W;
-}
-
-bool ClientLibraryLoaded() {
-  std::ifstream Maps("/proc/self/maps");
-  std::stringstream Text;
-  Text << Maps.rdbuf();
-  return Text.str().find("libpulse-simple") != std::string::npos;
+  std::vector<std::uint8_t> Samples;
+  for (std::uint32_t I = 0; I < N; ++I) Samples.push_back(static_cast<std::uint8_t>(128 + (I % 16) * 4));
+  return testsupport::PcmWav(1, 8000, 8, Samples);
 }
 
 // No service where the client looks, and no service started for it.
@@ -66,7 +43,7 @@ TEST(SoundPlayer, RefusesWhatIsNoWavWithoutLoadingAnything) {
   Cut.resize(40);  // the header without its data
   EXPECT_FALSE(Player.PlayData(Cut));
   Player.Wait();
-  EXPECT_FALSE(ClientLibraryLoaded());
+  EXPECT_FALSE(testsupport::SoundClientLoaded());
 }
 
 TEST(SoundPlayer, LoadsTheClientAtTheFirstSoundAndTellsWhenNoServiceAnswers) {
@@ -77,11 +54,11 @@ TEST(SoundPlayer, LoadsTheClientAtTheFirstSoundAndTellsWhenNoServiceAnswers) {
       .write(reinterpret_cast<const char*>(Wav.data()), static_cast<std::streamsize>(Wav.size()));
   TSoundPlayer Player;
   EXPECT_TRUE(Player.Reachable());
-  EXPECT_FALSE(ClientLibraryLoaded());
+  EXPECT_FALSE(testsupport::SoundClientLoaded());
   // The first sound cannot know yet; the thread finds no service.
   EXPECT_TRUE(Player.PlayFile(Path));
   Player.Wait();
-  EXPECT_TRUE(ClientLibraryLoaded());
+  EXPECT_TRUE(testsupport::SoundClientLoaded());
   EXPECT_FALSE(Player.Reachable());
   EXPECT_FALSE(Player.PlayData(Wav));
   EXPECT_FALSE(Player.PlayFile(Path));

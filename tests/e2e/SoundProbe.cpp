@@ -15,46 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SoundData.h"
 #include "vcl/backend/SoundPlayer.h"
 
 namespace {
 
-// A 16-bit stereo square wave of 441 Hz at 44100 frames a second.
+// A 16-bit stereo square wave of 441 Hz at 44100 frames a second: one
+// period of 100 frames, repeated.
 std::vector<std::uint8_t> SquareWave(std::uint32_t Frames) {
-  std::vector<std::uint8_t> W;
-  auto Put = [&W](const void* P, std::size_t Size) {
-    W.insert(W.end(), static_cast<const std::uint8_t*>(P), static_cast<const std::uint8_t*>(P) + Size);
-  };
-  auto U32 = [&](std::uint32_t V) { Put(&V, 4); };
-  auto U16 = [&](std::uint16_t V) { Put(&V, 2); };
-  const std::uint32_t Bytes = Frames * 4;
-  Put("RIFF", 4);
-  U32(36 + Bytes);
-  Put("WAVEfmt ", 8);
-  U32(16);
-  U16(1);
-  U16(2);
-  U32(44100);
-  U32(44100 * 4);
-  U16(4);
-  U16(16);
-  Put("data", 4);
-  U32(Bytes);
-  // One period of 100 frames, repeated.
-  std::int16_t Period[200];
-  for (int I = 0; I < 200; ++I) Period[I] = I < 100 ? -20000 : 20000;
-  const std::size_t Header = W.size();
-  W.resize(Header + Bytes);
-  for (std::size_t Pos = 0; Pos < Bytes; Pos += sizeof Period)
-    std::memcpy(W.data() + Header + Pos, Period, std::min<std::size_t>(sizeof Period, Bytes - Pos));
-  return W;
-}
-
-bool ClientLibraryLoaded() {
-  std::ifstream Maps("/proc/self/maps");
-  std::stringstream Text;
-  Text << Maps.rdbuf();
-  return Text.str().find("libpulse-simple") != std::string::npos;
+  std::vector<std::uint8_t> Samples(static_cast<std::size_t>(Frames) * 4);
+  for (std::size_t Frame = 0; Frame < Frames; ++Frame) {
+    const std::int16_t Level = Frame % 100 < 50 ? -20000 : 20000;
+    for (std::size_t Channel = 0; Channel < 2; ++Channel)
+      std::memcpy(Samples.data() + Frame * 4 + Channel * 2, &Level, 2);
+  }
+  return testsupport::PcmWav(2, 44100, 16, Samples);
 }
 
 }  // namespace
@@ -66,7 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   TSoundPlayer Player;
-  if (ClientLibraryLoaded()) {
+  if (testsupport::SoundClientLoaded()) {
     std::fprintf(stderr, "sound_probe: the sound client was loaded before the first sound\n");
     return 1;
   }
