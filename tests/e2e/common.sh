@@ -50,12 +50,12 @@ fail() {
   exit 1
 }
 # eventually COMMAND...: retries COMMAND every 0.05 s until it succeeds, for
-# up to EVENTUALLY_SECONDS (20 unless the script sets it).
+# up to EVENTUALLY_SECONDS (20 unless the script sets it) of wall-clock time,
+# however long each try takes.
 eventually() {
-  n=0
+  deadline=$(($(date +%s%N) / 1000000 + ${EVENTUALLY_SECONDS:-20} * 1000))
   until "$@"; do
-    n=$((n + 1))
-    [ "$n" -ge $((${EVENTUALLY_SECONDS:-20} * 20)) ] && return 1
+    [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ] && return 1
     sleep 0.05
   done
 }

@@ -74,7 +74,8 @@ copy_clip() {
   sleep 0.3
   pasted
 }
-eventually copy_clip || fail "wl-paste reads '$(cat "$work/pasted")'"
+eventually copy_clip ||
+  fail "wl-paste reads '$(cat "$work/pasted")'; the X clipboard under Weston holds '$(DISPLAY=$inner timeout 5 xclip -o -selection clipboard 2>&1)'"
 echo "ok: a double-click copies a clip that wl-paste reads"
 
 at $((MX + 100)) $((MY + 10))
