@@ -49,13 +49,14 @@ fail() {
   [ -n "${work:-}" ] && [ -f "$work/out" ] && cat "$work/out"
   exit 1
 }
-# eventually COMMAND...: retries COMMAND every 0.05 s until it succeeds, for
-# up to EVENTUALLY_SECONDS (20 unless the script sets it) of wall-clock time,
-# however long each try takes.
+# eventually COMMAND...: retries COMMAND every 0.05 s until it succeeds, up to
+# 20 times EVENTUALLY_SECONDS (20 unless the script sets it): that many
+# seconds for a quick COMMAND, longer on a loaded machine or for a slow one.
 eventually() {
-  deadline=$(($(date +%s%N) / 1000000 + ${EVENTUALLY_SECONDS:-20} * 1000))
+  n=0
   until "$@"; do
-    [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ] && return 1
+    n=$((n + 1))
+    [ "$n" -ge $((${EVENTUALLY_SECONDS:-20} * 20)) ] && return 1
     sleep 0.05
   done
 }

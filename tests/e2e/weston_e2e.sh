@@ -74,8 +74,14 @@ copy_clip() {
   sleep 0.3
   pasted
 }
-eventually copy_clip ||
-  fail "wl-paste reads '$(cat "$work/pasted")'; the X clipboard under Weston holds '$(DISPLAY=$inner timeout 5 xclip -o -selection clipboard 2>&1)'"
+# Each try takes half a second or more: ten of them, not the count that
+# eventually makes.
+tries=0
+until copy_clip; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 10 ] ||
+    fail "wl-paste reads '$(cat "$work/pasted")'; the X clipboard under Weston holds '$(DISPLAY=$inner timeout 5 xclip -o -selection clipboard 2>&1)'"
+done
 echo "ok: a double-click copies a clip that wl-paste reads"
 
 at $((MX + 100)) $((MY + 10))
