@@ -71,18 +71,20 @@ TFileIdentity IdentifyFile(const std::string& Path) {
 
 namespace {
 
-ClipMerge::TLines SplitViews(std::string_view Text) {
-  ClipMerge::TLines Lines;
-  ClipFile::TClipReader Reader(Text);
-  for (std::string_view Clip; Reader.Next(Clip);) Lines.push_back(Clip);
-  return Lines;
-}
-
 ClipMerge::TLines ViewsOf(const TListItemStore& Store) {
   ClipMerge::TLines Lines;
   Lines.reserve(static_cast<std::size_t>(Store.Count()));
   Store.ForEach([&Lines](std::string_view Clip) { Lines.push_back(Clip); });
   return Lines;
+}
+
+bool SameClips(const TListItemStore& A, const TListItemStore& B) {
+  if (A.Count() != B.Count()) return false;
+  ClipMerge::TLines Clips = ViewsOf(A);
+  std::size_t I = 0;
+  bool Same = true;
+  B.ForEach([&](std::string_view Clip) { Same = Same && Clips[I++] == Clip; });
+  return Same;
 }
 
 // A directory in Directory named Name in any letter case (which the
@@ -155,35 +157,23 @@ void TClipBook::Open() {
 void TClipBook::ReadAtStart() {
   if (auto Found = ClipFile::Find(FPlace.Directory, FPlace.Name)) {
     TListItemStore Items;
-    std::string Canonical;
     FClipFileWhole = false;  // unreadable, out of memory, the list full: stays false
-    const bool Whole = ReadInto(*Found, Items, Canonical);
-    FBase = std::move(Canonical);
+    const bool Whole = ReadInto(*Found, Items);
+    FBase = Items.SharedCopy();
     FList.Replace(std::move(Items));
     FClipFileWhole = Whole;
   }
   MergeConflictCopies();
 }
 
-bool TClipBook::ReadInto(const std::string& Path, TListItemStore& Items, std::string& Canonical) const {
-  // A piece at a time, each clip into the items and, in the clip file's
-  // format, into the base (a file written by this program comes out as its
-  // own bytes).
-  Canonical.clear();
-  struct stat Info {};
-  if (stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode))
-    Canonical.reserve(static_cast<std::size_t>(Info.st_size));
-  const std::size_t Dropped = ClipFile::ReadClips(Path, [&](std::string_view Clip) {
-    Items.Append(Clip);
-    Canonical.append(Clip);
-    Canonical.append("\r\n", 2);
-  });
+bool TClipBook::ReadInto(const std::string& Path, TListItemStore& Items) const {
+  const std::size_t Dropped = ClipFile::ReadClips(Path, [&Items](std::string_view Clip) { Items.Append(Clip); });
   // A NUL byte ends the text: whatever follows it was not taken in.
   return Dropped == 0;
 }
 
-void TClipBook::SetBase(std::string Canonical, const TFileIdentity& Identity) {
-  FBase = std::move(Canonical);
+void TClipBook::SetBase(TListItemStore Clips, const TFileIdentity& Identity) {
+  FBase = std::move(Clips);
   FBaseIdentity = Identity;
 }
 
@@ -239,8 +229,7 @@ void TClipBook::OfferUnfinishedSession(const std::function<bool(std::size_t Coun
   });
   if (!Take) return;
   TListItemStore Items;
-  std::string Canonical;
-  const bool Read = ReadInto(Session, Items, Canonical);
+  const bool Read = ReadInto(Session, Items);
   ReplaceWhole(std::move(Items), false);
   Whole = Read;
 }
@@ -287,8 +276,9 @@ TSaveOutcome TClipBook::Save() {
   TSaveOutcome Outcome = SaveClipFile(FPlace, Saved, !FClipFileWhole);
   if (Outcome.Saved) {
     if (FOptions.Saved) FOptions.Saved();
-    MoveConflictCopiesAway(Saved);
-    SetBase(std::move(Saved), IdentifyFile(ClipPath()));
+    TListItemStore Clips = FList.Store().SharedCopy();
+    MoveConflictCopiesAway(Clips);
+    SetBase(std::move(Clips), IdentifyFile(ClipPath()));
     FBaseGeneration = FGeneration;
     FClipFileWhole = true;
   }
@@ -408,16 +398,16 @@ bool TClipBook::Restore() {
   if (!Found) return false;
   const TFileIdentity Identity = IdentifyFile(*Found);
   TListItemStore Items;
-  std::string Canonical;
-  const bool Whole = ReadInto(*Found, Items, Canonical);
+  const bool Whole = ReadInto(*Found, Items);
+  TListItemStore Clips = Items.SharedCopy();
   try {
     ReplaceWhole(std::move(Items), false);
   } catch (...) {
-    SetBase(std::move(Canonical), Identity);
+    SetBase(std::move(Clips), Identity);
     FClipFileWhole = false;
     throw;
   }
-  SetBase(std::move(Canonical), Identity);
+  SetBase(std::move(Clips), Identity);
   FBaseGeneration = FGeneration;
   FClipFileWhole = Whole;
   return true;
@@ -558,10 +548,9 @@ void TClipBook::TakeIn() {
     return;
   }
   TListItemStore Items;
-  std::string Canonical;
   bool Whole = false;
   try {
-    Whole = ReadInto(Path, Items, Canonical);
+    Whole = ReadInto(Path, Items);
   } catch (const std::exception&) {
     // Unreadable now: the list stays, and the file is kept as a backup
     // before it is written over.
@@ -569,20 +558,25 @@ void TClipBook::TakeIn() {
     FClipFileWhole = false;
     return;
   }
-  if (Canonical == FBase) {
+  if (SameClips(Items, FBase)) {
     FBaseIdentity = Identity;
     FClipFileWhole = Whole;
     return;
   }
   const bool Merge = ListChangedSinceBase();
+  // The file's clips are the new base: the list's own (shared) once taken
+  // in whole; merged, the items read.
+  TListItemStore Read = Merge ? TListItemStore() : Items.SharedCopy();
   if (Merge) {
-    const ClipMerge::TLines Base = SplitViews(FBase), Theirs = SplitViews(Canonical);
-    const ClipMerge::TLines Merged = ClipMerge::Merge(Base, ViewsOf(FList.Store()), Theirs);
     TListItemStore Result;
-    for (std::string_view Line : Merged) Result.Append(Line);
+    {
+      const ClipMerge::TLines Merged = ClipMerge::Merge(ViewsOf(FBase), ViewsOf(FList.Store()), ViewsOf(Items));
+      for (std::string_view Line : Merged) Result.Append(Line);
+    }
+    Read = std::move(Items);
     Items = std::move(Result);
   }
-  SetBase(std::move(Canonical), Identity);
+  SetBase(std::move(Read), Identity);
   FClipFileWhole = Whole;
   try {
     ReplaceWhole(std::move(Items), true);
@@ -629,10 +623,10 @@ void TClipBook::MergeConflictCopies() {
   Changed();
 }
 
-void TClipBook::MoveConflictCopiesAway(const std::string& Saved) {
+void TClipBook::MoveConflictCopiesAway(const TListItemStore& Saved) {
   if (FConflictCopies.empty() || !FOptions.ConflictCopies.MoveAway) return;
   std::unordered_set<std::string_view> InFile;
-  for (std::string_view Clip : SplitViews(Saved)) InFile.insert(Clip);
+  Saved.ForEach([&InFile](std::string_view Clip) { InFile.insert(Clip); });
   std::vector<std::string> Left;
   for (const std::string& Copy : FConflictCopies) {
     bool All = true;
@@ -665,13 +659,8 @@ void TClipBook::SaveNow() {
   TakeIn();
   FSavePending = false;
   if (!ListChangedSinceBase() && FConflictCopies.empty()) return;
-  // Joined into the memory of an earlier base, so that a save of a long
-  // list costs no fresh pages.
-  std::string Buffer = std::move(FSpare);
-  FSpare.clear();
-  const TListItemStore& Store = FList.Store();
-  ClipFile::JoinEachInto(Buffer, [&Store](auto&& Fn) { Store.ForEach(Fn); });
-  FSync->Post(TClipSyncWriter::TJob{FGeneration, std::move(Buffer), FBaseIdentity, !FClipFileWhole});
+  // Only the items' offsets are copied here; the save's thread joins them.
+  FSync->Post(TClipSyncWriter::TJob{FGeneration, FList.Store().SharedCopy(), FBaseIdentity, !FClipFileWhole});
 }
 
 void TClipBook::CollectSync() {
@@ -680,8 +669,7 @@ void TClipBook::CollectSync() {
   if (!Done) return;
   if (Done->Saved) {
     if (FOptions.Saved) FOptions.Saved();
-    FSpare = std::move(FBase);
-    SetBase(std::move(Done->Contents), Done->Identity);
+    SetBase(std::move(Done->Clips), Done->Identity);
     FBaseGeneration = Done->Generation;
     FClipFileWhole = true;
     MoveConflictCopiesAway(FBase);

@@ -78,14 +78,15 @@ void TClipSyncWriter::Loop() {
         struct stat Old {};
         if (Job.KeepOld && stat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
           Outcome.Backup = ClipFile::KeepBackup(Path);
-        ClipFile::WriteAll(Path, Job.Contents);
+        const TListItemStore& Clips = Job.Clips;
+        ClipFile::WriteAll(Path, ClipFile::JoinEach([&Clips](auto&& Fn) { Clips.ForEach(Fn); }));
         Outcome.Saved = true;
         Outcome.Identity = IdentifyFile(FPlace.Path());
       } catch (const std::exception& E) {
         Outcome.Error = E.what();
       }
     }
-    Outcome.Contents = std::move(Job.Contents);
+    Outcome.Clips = std::move(Job.Clips);
     Lock.lock();
     FDone = std::move(Outcome);
     FWriting = false;
