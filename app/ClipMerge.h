@@ -15,6 +15,7 @@
 // nearest one before it that the result keeps), or first when none did.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +23,18 @@ namespace ClipMerge {
 
 using TLines = std::vector<std::string_view>;
 
-// The merged list, as views into the three inputs.
+// The merged list, as views into the three inputs. Lists that are mostly
+// the base with changes here and there are first lined up with it, line by
+// line, and only the texts of the lines that differ are counted; others are
+// merged by MergeByCounts. Both give the same list.
 TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+
+// The same merge with every text counted.
+TLines MergeByCounts(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+
+// The same merge of lists lined up with the base: nothing when a change is
+// too long (over 64 lines in one place) or the changes too many (over a
+// sixteenth of the base) to line them up.
+std::optional<TLines> MergeLinedUp(const TLines& Base, const TLines& Ours, const TLines& Theirs);
 
 }  // namespace ClipMerge
