@@ -78,13 +78,10 @@ ClipMerge::TLines ViewsOf(const TListItemStore& Store) {
   return Lines;
 }
 
-bool SameClips(const TListItemStore& A, const TListItemStore& B) {
-  if (A.Count() != B.Count()) return false;
-  ClipMerge::TLines Clips = ViewsOf(A);
+bool SameClips(const TListItemStore& Items, const ClipMerge::TLines& Clips) {
+  if (static_cast<std::size_t>(Items.Count()) != Clips.size()) return false;
   std::size_t I = 0;
-  bool Same = true;
-  B.ForEach([&](std::string_view Clip) { Same = Same && Clips[I++] == Clip; });
-  return Same;
+  return Items.FindFrom(0, [&](std::string_view Clip) { return Clip != Clips[I++]; }) < 0;
 }
 
 // A directory in Directory named Name in any letter case (which the
@@ -457,6 +454,40 @@ void TClipBook::ReplaceWhole(TListItemStore&& Items, bool KeepView) {
   }
 }
 
+void TClipBook::ApplyMerge(const ClipMerge::TChanges& Changes) {
+  if (Changes.Dropped.empty() && Changes.Inserted.empty()) return;
+  const int Focus = FList.Focused();
+  const int Top = FList.TopIndex();
+  const std::string Focused = Focus >= 0 && Focus < FList.Count() ? std::string(FList.View(Focus)) : std::string();
+  TStep Step;
+  // A list too short for the lines added takes what fits and throws: that
+  // is the step all the same.
+  TScopeGuard Record([&] {
+    Push(std::move(Step));
+    Changed();
+  });
+  for (auto It = Changes.Dropped.rbegin(); It != Changes.Dropped.rend(); ++It) {
+    const int Index = static_cast<int>(*It);
+    Step.Edits.push_back(TEdit{false, Index, std::string(FList.View(Index))});
+    FList.Delete(Index);
+  }
+  // A sorted list puts each at its sorted place.
+  for (const auto& [Place, Text] : Changes.Inserted) {
+    int At = static_cast<int>(Place);
+    if (FList.Sorted())
+      At = FList.Add(Text);
+    else
+      FList.Insert(At, Text);
+    Step.Edits.push_back(TEdit{true, At, std::string(Text)});
+  }
+  if (Focus >= 0 && FList.Count() > 0) {
+    const int Near = std::min(Focus, FList.Count() - 1);
+    const int Found = FList.Store().FindFrom(Near, [&Focused](std::string_view Clip) { return Clip == Focused; });
+    if (Found >= 0) FList.SetFocused(Found);
+    FList.SetTopIndex(Top);
+  }
+}
+
 bool TClipBook::Undo() {
   if (FUndo.empty()) return false;
   TStep Step = std::move(FUndo.back());
@@ -558,35 +589,32 @@ void TClipBook::TakeIn() {
     FClipFileWhole = false;
     return;
   }
-  if (SameClips(Items, FBase)) {
+  const ClipMerge::TLines Base = ViewsOf(FBase);
+  if (SameClips(Items, Base)) {
     FBaseIdentity = Identity;
     FClipFileWhole = Whole;
     return;
   }
   const bool Merge = ListChangedSinceBase();
-  // The file's clips are the new base: the list's own (shared) once taken
-  // in whole; merged, the items read.
-  TListItemStore Read = Merge ? TListItemStore() : Items.SharedCopy();
   if (Merge) {
-    TListItemStore Result;
-    {
-      const ClipMerge::TLines Merged = ClipMerge::Merge(ViewsOf(FBase), ViewsOf(FList.Store()), ViewsOf(Items));
-      for (std::string_view Line : Merged) Result.Append(Line);
+    // The merge's changes made to the list, one step; the file's clips are
+    // the new base, and the list a new state not yet saved.
+    const ClipMerge::TChanges Changes = ClipMerge::MergeChanges(Base, ViewsOf(FList.Store()), ViewsOf(Items));
+    SetBase(std::move(Items), Identity);
+    FClipFileWhole = Whole;
+    ApplyMerge(Changes);
+  } else {
+    // Taken in whole: the list is the file's again.
+    SetBase(Items.SharedCopy(), Identity);
+    FClipFileWhole = Whole;
+    try {
+      ReplaceWhole(std::move(Items), true);
+    } catch (...) {
+      FBaseGeneration = FGeneration;
+      throw;
     }
-    Read = std::move(Items);
-    Items = std::move(Result);
+    FBaseGeneration = FGeneration;
   }
-  SetBase(std::move(Read), Identity);
-  FClipFileWhole = Whole;
-  try {
-    ReplaceWhole(std::move(Items), true);
-  } catch (...) {
-    if (!Merge) FBaseGeneration = FGeneration;
-    throw;
-  }
-  // Taken in whole, the list is the file's again; merged, it is a new
-  // state not yet saved.
-  if (!Merge) FBaseGeneration = FGeneration;
   if (OnTakenIn) OnTakenIn(Merge);
 }
 

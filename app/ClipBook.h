@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/ClipFile.h"
+#include "app/ClipMerge.h"
 #include "app/ClipPaths.h"
 #include "app/ClipSave.h"
 #include "vcl/controls/ListItems.h"
@@ -239,6 +240,9 @@ private:
   // Replaces the whole list as one step; the focused clip stays focused when
   // it is still there, and the first row shown stays.
   void ReplaceWhole(TListItemStore&& Items, bool KeepView);
+  // Makes the changes of a merge to the list, as one step (the focused
+  // clip and the first row shown stay as in ReplaceWhole).
+  void ApplyMerge(const ClipMerge::TChanges& Changes);
   TListItemStore CopyOfList() const;
   // Reads the file at Path into Items; gives whether the whole of it was
   // taken in (no NUL byte cut it).

@@ -95,9 +95,9 @@ private:
 // occurrence in the other two: every one of them in Ours stays, none of
 // Theirs is added, and InOurs(J) gives the line of Ours that line J of
 // Theirs is lined up with. Gives nothing when InOurs finds none.
-std::optional<TLines> Assemble(const TLines& Ours, const TLines& Theirs, TCountTable& Counts,
-                               const std::vector<std::uint32_t>& OursAt, const std::vector<std::uint32_t>& TheirsAt,
-                               const std::function<std::size_t(std::size_t J)>& InOurs) {
+std::optional<TChanges> Assemble(const TLines& Ours, const TLines& Theirs, TCountTable& Counts,
+                                 const std::vector<std::uint32_t>& OursAt, const std::vector<std::uint32_t>& TheirsAt,
+                                 const std::function<std::size_t(std::size_t J)>& InOurs) {
   Counts.ForEach([](std::string_view, TCounts& C) { C.Result = MergedCount(C); });
 
   // Which of Ours's lines stay: the first Result occurrences of each text.
@@ -166,16 +166,19 @@ std::optional<TLines> Assemble(const TLines& Ours, const TLines& Theirs, TCountT
     }
     After[Slot[Key]].push_back(Text);
   }
-  TLines Result;
-  Result.reserve(Ours.size() + Added.size());
+  TChanges Changes;
+  std::size_t Place = 0;  // in the merged list
   if (Slot[Ours.size()] != None)
-    for (std::string_view T : After[Slot[Ours.size()]]) Result.push_back(T);
+    for (std::string_view T : After[Slot[Ours.size()]]) Changes.Inserted.emplace_back(Place++, T);
   for (std::size_t I = 0; I < Ours.size(); ++I) {
-    if (Keep[I]) Result.push_back(Ours[I]);
+    if (Keep[I])
+      ++Place;
+    else
+      Changes.Dropped.push_back(I);
     if (Slot[I] != None)
-      for (std::string_view T : After[Slot[I]]) Result.push_back(T);
+      for (std::string_view T : After[Slot[I]]) Changes.Inserted.emplace_back(Place++, T);
   }
-  return Result;
+  return Changes;
 }
 
 // ---- Lining up two versions of a list ----
@@ -286,9 +289,7 @@ private:
   std::vector<std::uint64_t> FWords;
 };
 
-}  // namespace
-
-TLines MergeByCounts(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
+TChanges ChangesByCounts(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
   TCountTable Counts(Base.size() + Ours.size() + Theirs.size());
   for (std::string_view L : Base) ++Counts[Counts.Find(L)].Base;
   const std::vector<std::uint32_t> OursAt = Counts.Index(Ours), TheirsAt = Counts.Index(Theirs);
@@ -298,7 +299,7 @@ TLines MergeByCounts(const TLines& Base, const TLines& Ours, const TLines& Their
   return *Assemble(Ours, Theirs, Counts, OursAt, TheirsAt, [](std::size_t) { return None; });
 }
 
-std::optional<TLines> MergeLinedUp(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
+std::optional<TChanges> ChangesLinedUp(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
   const std::size_t MaxLeft = std::max<std::size_t>(64, Base.size() / 16);
   TAlignment WithOurs, WithTheirs;
   if (!Align(Base, Ours, MaxLeft, WithOurs) || !Align(Base, Theirs, MaxLeft, WithTheirs)) return std::nullopt;
@@ -337,10 +338,44 @@ std::optional<TLines> MergeLinedUp(const TLines& Base, const TLines& Ours, const
     return InBase == None ? None : Across(WithOurs, InBase, false);
   });
 }
+}  // namespace
+
+TChanges MergeChanges(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
+  if (std::optional<TChanges> Quick = ChangesLinedUp(Base, Ours, Theirs)) return std::move(*Quick);
+  return ChangesByCounts(Base, Ours, Theirs);
+}
+
+TLines Apply(const TLines& Ours, const TChanges& Changes) {
+  TLines Result;
+  Result.reserve(Ours.size() - Changes.Dropped.size() + Changes.Inserted.size());
+  auto Dropped = Changes.Dropped.begin();
+  auto Inserted = Changes.Inserted.begin();
+  const auto InsertDue = [&] {
+    while (Inserted != Changes.Inserted.end() && Inserted->first == Result.size())
+      Result.push_back((Inserted++)->second);
+  };
+  for (std::size_t I = 0; I < Ours.size(); ++I) {
+    InsertDue();
+    if (Dropped != Changes.Dropped.end() && *Dropped == I)
+      ++Dropped;
+    else
+      Result.push_back(Ours[I]);
+  }
+  InsertDue();
+  return Result;
+}
 
 TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
-  if (std::optional<TLines> Quick = MergeLinedUp(Base, Ours, Theirs)) return std::move(*Quick);
-  return MergeByCounts(Base, Ours, Theirs);
+  return Apply(Ours, MergeChanges(Base, Ours, Theirs));
+}
+
+TLines MergeByCounts(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
+  return Apply(Ours, ChangesByCounts(Base, Ours, Theirs));
+}
+
+std::optional<TLines> MergeLinedUp(const TLines& Base, const TLines& Ours, const TLines& Theirs) {
+  if (std::optional<TChanges> Changes = ChangesLinedUp(Base, Ours, Theirs)) return Apply(Ours, *Changes);
+  return std::nullopt;
 }
 
 }  // namespace ClipMerge

@@ -15,13 +15,27 @@
 // nearest one before it that the result keeps), or first when none did.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ClipMerge {
 
 using TLines = std::vector<std::string_view>;
+
+// The merge as changes of Ours: the lines of Ours it drops (their indexes
+// in Ours, ascending), then the lines of Theirs it inserts, each with its
+// index in the merged list (ascending), so that inserting them in order
+// into Ours without the dropped lines makes the merged list.
+struct TChanges {
+  std::vector<std::size_t> Dropped;
+  std::vector<std::pair<std::size_t, std::string_view>> Inserted;
+};
+TChanges MergeChanges(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+// Ours with the changes made.
+TLines Apply(const TLines& Ours, const TChanges& Changes);
 
 // The merged list, as views into the three inputs. Lists that are mostly
 // the base with changes here and there are first lined up with it, line by

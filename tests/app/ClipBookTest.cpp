@@ -218,6 +218,11 @@ TEST_F(ClipBookTest, WatchTakesInReplaceDeleteAndRecreate) {
     Write("x\r\nb\r\nc\r\ntheirs\r\n");  // appended in place
     ServeWatch();
     EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine", "theirs"}));
+    // The merge is one step too.
+    ASSERT_TRUE(Book->Undo());
+    EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine"}));
+    ASSERT_TRUE(Book->Redo());
+    EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine", "theirs"}));
     // A change just before the end is merged, not written over.
     Book->Remove({0});
     Replace("x\r\nb\r\nc\r\ntheirs\r\nlast\r\n");
@@ -272,6 +277,22 @@ TEST_F(ClipBookTest, WatchFollowsAMissingDirectoryUntilItExists) {
   Arrive("a\r\nb\r\nc\r\n", true);
   EXPECT_TRUE(ServeUntil([&] { return Clips() == TClips{"a", "b", "c"}; }));
   EXPECT_EQ(Book->PollInterval(), 0u);
+}
+
+// A merge into a sorted list puts the other side's lines at their sorted
+// places, and the focused clip stays focused.
+TEST_F(ClipBookTest, AMergeIntoASortedListKeepsItSorted) {
+  Write("d\r\nb\r\nf\r\n");
+  Open();
+  Book->SetSorted(true);
+  Book->Add("c");
+  List.SetFocused(List.Store().FindFrom(0, [](std::string_view C) { return C == "d"; }));
+  Replace("d\r\nb\r\nf\r\na\r\ne\r\n");  // two added, at the end
+  Book->CheckFile();
+  EXPECT_EQ(Clips(), (TClips{"a", "b", "c", "d", "e", "f"}));
+  EXPECT_EQ(List.View(List.Focused()), "d");
+  ASSERT_TRUE(Book->Undo());
+  EXPECT_EQ(Clips(), (TClips{"b", "c", "d", "f"}));
 }
 
 TEST_F(ClipBookTest, AFileThatBecameUnreadableLosesNothing) {
