@@ -131,10 +131,7 @@ void TClipBook::Open() {
     RemoveStaleTemporaries(FPlace);
     const std::string Session = SessionPath();
     if (!Session.empty() && MakeDirectories(FPlace.StateDirectory))
-      FSession = std::make_unique<TSessionKeeper>(nullptr, Session, [this](std::string& Contents) {
-        const TListItemStore& Store = FList.Store();
-        ClipFile::JoinEachInto(Contents, [&Store](auto&& Fn) { Store.ForEach(Fn); });
-      });
+      FSession = std::make_unique<TSessionKeeper>(nullptr, Session, [this] { return FList.Store().SharedCopy(); });
     else
       FWarnings.push_back("No session snapshots can be kept (no state directory): a crash loses the changes made.");
   }
