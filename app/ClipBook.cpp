@@ -392,7 +392,14 @@ bool TClipBook::Restore() {
   if (!Found) return false;
   const TFileIdentity Identity = IdentifyFile(*Found);
   TListItemStore Items;
-  const bool Whole = ReadInto(*Found, Items);
+  bool Whole = true;
+  // The file as it was last read or written (the same file, size and
+  // times, as the watch tells a change): its clips are the base's, shared
+  // instead of read again (a Clear undone by Restore costs no new copy).
+  if (Identity.Exists && Identity == FBaseIdentity && FClipFileWhole)
+    Items = FBase.SharedCopy();
+  else
+    Whole = ReadInto(*Found, Items);
   TListItemStore Clips = Items.SharedCopy();
   try {
     ReplaceWhole(std::move(Items), false);

@@ -360,6 +360,27 @@ TEST_F(ClipBookTest, UndoAndRedoEveryCommand) {
   EXPECT_FALSE(Book->CanRedo());
 }
 
+// Restore gives the file's clips: those last read or written while the
+// file is as it was then, the file's new ones once it changed (a change in
+// place included, also one that only cut it short).
+TEST_F(ClipBookTest, RestoreGivesTheFileAsItIsNow) {
+  Write("a\r\nb\r\n");
+  Open();
+  Book->Clear();
+  ASSERT_TRUE(Book->Restore());
+  EXPECT_EQ(Clips(), (TClips{"a", "b"}));
+  Book->Add("c");
+  Book->Save();
+  Book->Clear();
+  ASSERT_TRUE(Book->Restore());
+  EXPECT_EQ(Clips(), (TClips{"a", "b", "c"}));
+  for (const char* Now : {"a\r\nb\r\nc\r\nd\r\n", "x\r\n"}) {
+    Write(Now);  // in place, the file's inode kept
+    ASSERT_TRUE(Book->Restore());
+    EXPECT_EQ(Book->Contents(), Now);
+  }
+}
+
 TEST_F(ClipBookTest, AtLeastAHundredStepsAreKept) {
   Open();
   for (int I = 0; I < 150; ++I) Book->Add(std::to_string(I));
