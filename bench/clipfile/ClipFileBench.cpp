@@ -375,8 +375,7 @@ int FileFigures() {
   bench::Row("the same, less a start without the file", {Start.Cpu - Bare.Cpu, Start.Wall - Bare.Wall}, "read + split",
              BaseRead);
   bench::Row("Restore after Clear (the file as last read)", Restore, "read + split", BaseRead);
-  bench::Row("Restore after Clear (the file written since: read into the list)", RestoreRead, "read + split",
-             BaseRead);
+  bench::Row("Restore after Clear (the file written since: read into the list)", RestoreRead, "read + split", BaseRead);
   bench::Row("save at the end", Save, "join + write + fsync", BaseWrite);
   bench::Row("Sort on (" + Locale + ")", SortOn, "std::sort, ASCII no case", BaseSort);
   bench::BudgetRow("paint the list", ListPaint, 1);
