@@ -71,18 +71,17 @@ TFileIdentity IdentifyFile(const std::string& Path) {
 
 namespace {
 
-ClipMerge::TLines SplitViews(std::string_view Text) {
-  ClipMerge::TLines Lines;
-  ClipFile::TClipReader Reader(Text);
-  for (std::string_view Clip; Reader.Next(Clip);) Lines.push_back(Clip);
-  return Lines;
-}
-
 ClipMerge::TLines ViewsOf(const TListItemStore& Store) {
   ClipMerge::TLines Lines;
   Lines.reserve(static_cast<std::size_t>(Store.Count()));
   Store.ForEach([&Lines](std::string_view Clip) { Lines.push_back(Clip); });
   return Lines;
+}
+
+bool SameClips(const TListItemStore& Items, const ClipMerge::TLines& Clips) {
+  if (static_cast<std::size_t>(Items.Count()) != Clips.size()) return false;
+  std::size_t I = 0;
+  return Items.FindFrom(0, [&](std::string_view Clip) { return Clip != Clips[I++]; }) < 0;
 }
 
 // A directory in Directory named Name in any letter case (which the
@@ -132,10 +131,7 @@ void TClipBook::Open() {
     RemoveStaleTemporaries(FPlace);
     const std::string Session = SessionPath();
     if (!Session.empty() && MakeDirectories(FPlace.StateDirectory))
-      FSession = std::make_unique<TSessionKeeper>(nullptr, Session, [this](std::string& Contents) {
-        const TListItemStore& Store = FList.Store();
-        ClipFile::JoinEachInto(Contents, [&Store](auto&& Fn) { Store.ForEach(Fn); });
-      });
+      FSession = std::make_unique<TSessionKeeper>(nullptr, Session, [this] { return FList.Store().SharedCopy(); });
     else
       FWarnings.push_back("No session snapshots can be kept (no state directory): a crash loses the changes made.");
   }
@@ -155,35 +151,23 @@ void TClipBook::Open() {
 void TClipBook::ReadAtStart() {
   if (auto Found = ClipFile::Find(FPlace.Directory, FPlace.Name)) {
     TListItemStore Items;
-    std::string Canonical;
     FClipFileWhole = false;  // unreadable, out of memory, the list full: stays false
-    const bool Whole = ReadInto(*Found, Items, Canonical);
-    FBase = std::move(Canonical);
+    const bool Whole = ReadInto(*Found, Items);
+    FBase = Items.SharedCopy();
     FList.Replace(std::move(Items));
     FClipFileWhole = Whole;
   }
   MergeConflictCopies();
 }
 
-bool TClipBook::ReadInto(const std::string& Path, TListItemStore& Items, std::string& Canonical) const {
-  // A piece at a time, each clip into the items and, in the clip file's
-  // format, into the base (a file written by this program comes out as its
-  // own bytes).
-  Canonical.clear();
-  struct stat Info {};
-  if (stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode))
-    Canonical.reserve(static_cast<std::size_t>(Info.st_size));
-  const std::size_t Dropped = ClipFile::ReadClips(Path, [&](std::string_view Clip) {
-    Items.Append(Clip);
-    Canonical.append(Clip);
-    Canonical.append("\r\n", 2);
-  });
+bool TClipBook::ReadInto(const std::string& Path, TListItemStore& Items) const {
+  const std::size_t Dropped = ClipFile::ReadClips(Path, [&Items](std::string_view Clip) { Items.Append(Clip); });
   // A NUL byte ends the text: whatever follows it was not taken in.
   return Dropped == 0;
 }
 
-void TClipBook::SetBase(std::string Canonical, const TFileIdentity& Identity) {
-  FBase = std::move(Canonical);
+void TClipBook::SetBase(TListItemStore Clips, const TFileIdentity& Identity) {
+  FBase = std::move(Clips);
   FBaseIdentity = Identity;
 }
 
@@ -239,8 +223,7 @@ void TClipBook::OfferUnfinishedSession(const std::function<bool(std::size_t Coun
   });
   if (!Take) return;
   TListItemStore Items;
-  std::string Canonical;
-  const bool Read = ReadInto(Session, Items, Canonical);
+  const bool Read = ReadInto(Session, Items);
   ReplaceWhole(std::move(Items), false);
   Whole = Read;
 }
@@ -287,8 +270,9 @@ TSaveOutcome TClipBook::Save() {
   TSaveOutcome Outcome = SaveClipFile(FPlace, Saved, !FClipFileWhole);
   if (Outcome.Saved) {
     if (FOptions.Saved) FOptions.Saved();
-    MoveConflictCopiesAway(Saved);
-    SetBase(std::move(Saved), IdentifyFile(ClipPath()));
+    TListItemStore Clips = FList.Store().SharedCopy();
+    MoveConflictCopiesAway(Clips);
+    SetBase(std::move(Clips), IdentifyFile(ClipPath()));
     FBaseGeneration = FGeneration;
     FClipFileWhole = true;
   }
@@ -408,16 +392,23 @@ bool TClipBook::Restore() {
   if (!Found) return false;
   const TFileIdentity Identity = IdentifyFile(*Found);
   TListItemStore Items;
-  std::string Canonical;
-  const bool Whole = ReadInto(*Found, Items, Canonical);
+  bool Whole = true;
+  // The file as it was last read or written (the same file, size and
+  // times, as the watch tells a change): its clips are the base's, shared
+  // instead of read again (a Clear undone by Restore costs no new copy).
+  if (Identity.Exists && Identity == FBaseIdentity && FClipFileWhole)
+    Items = FBase.SharedCopy();
+  else
+    Whole = ReadInto(*Found, Items);
+  TListItemStore Clips = Items.SharedCopy();
   try {
     ReplaceWhole(std::move(Items), false);
   } catch (...) {
-    SetBase(std::move(Canonical), Identity);
+    SetBase(std::move(Clips), Identity);
     FClipFileWhole = false;
     throw;
   }
-  SetBase(std::move(Canonical), Identity);
+  SetBase(std::move(Clips), Identity);
   FBaseGeneration = FGeneration;
   FClipFileWhole = Whole;
   return true;
@@ -460,6 +451,40 @@ void TClipBook::ReplaceWhole(TListItemStore&& Items, bool KeepView) {
   // The list's items go into the step, not copied.
   FList.Exchange(Step.Other);
   if (KeepView && Focus >= 0 && FList.Count() > 0) {
+    const int Near = std::min(Focus, FList.Count() - 1);
+    const int Found = FList.Store().FindFrom(Near, [&Focused](std::string_view Clip) { return Clip == Focused; });
+    if (Found >= 0) FList.SetFocused(Found);
+    FList.SetTopIndex(Top);
+  }
+}
+
+void TClipBook::ApplyMerge(const ClipMerge::TChanges& Changes) {
+  if (Changes.Dropped.empty() && Changes.Inserted.empty()) return;
+  const int Focus = FList.Focused();
+  const int Top = FList.TopIndex();
+  const std::string Focused = Focus >= 0 && Focus < FList.Count() ? std::string(FList.View(Focus)) : std::string();
+  TStep Step;
+  // A list too short for the lines added takes what fits and throws: that
+  // is the step all the same.
+  TScopeGuard Record([&] {
+    Push(std::move(Step));
+    Changed();
+  });
+  for (auto It = Changes.Dropped.rbegin(); It != Changes.Dropped.rend(); ++It) {
+    const int Index = static_cast<int>(*It);
+    Step.Edits.push_back(TEdit{false, Index, std::string(FList.View(Index))});
+    FList.Delete(Index);
+  }
+  // A sorted list puts each at its sorted place.
+  for (const auto& [Place, Text] : Changes.Inserted) {
+    int At = static_cast<int>(Place);
+    if (FList.Sorted())
+      At = FList.Add(Text);
+    else
+      FList.Insert(At, Text);
+    Step.Edits.push_back(TEdit{true, At, std::string(Text)});
+  }
+  if (Focus >= 0 && FList.Count() > 0) {
     const int Near = std::min(Focus, FList.Count() - 1);
     const int Found = FList.Store().FindFrom(Near, [&Focused](std::string_view Clip) { return Clip == Focused; });
     if (Found >= 0) FList.SetFocused(Found);
@@ -558,10 +583,9 @@ void TClipBook::TakeIn() {
     return;
   }
   TListItemStore Items;
-  std::string Canonical;
   bool Whole = false;
   try {
-    Whole = ReadInto(Path, Items, Canonical);
+    Whole = ReadInto(Path, Items);
   } catch (const std::exception&) {
     // Unreadable now: the list stays, and the file is kept as a backup
     // before it is written over.
@@ -569,30 +593,32 @@ void TClipBook::TakeIn() {
     FClipFileWhole = false;
     return;
   }
-  if (Canonical == FBase) {
+  const ClipMerge::TLines Base = ViewsOf(FBase);
+  if (SameClips(Items, Base)) {
     FBaseIdentity = Identity;
     FClipFileWhole = Whole;
     return;
   }
   const bool Merge = ListChangedSinceBase();
   if (Merge) {
-    const ClipMerge::TLines Base = SplitViews(FBase), Theirs = SplitViews(Canonical);
-    const ClipMerge::TLines Merged = ClipMerge::Merge(Base, ViewsOf(FList.Store()), Theirs);
-    TListItemStore Result;
-    for (std::string_view Line : Merged) Result.Append(Line);
-    Items = std::move(Result);
+    // The merge's changes made to the list, one step; the file's clips are
+    // the new base, and the list a new state not yet saved.
+    const ClipMerge::TChanges Changes = ClipMerge::MergeChanges(Base, ViewsOf(FList.Store()), ViewsOf(Items));
+    SetBase(std::move(Items), Identity);
+    FClipFileWhole = Whole;
+    ApplyMerge(Changes);
+  } else {
+    // Taken in whole: the list is the file's again.
+    SetBase(Items.SharedCopy(), Identity);
+    FClipFileWhole = Whole;
+    try {
+      ReplaceWhole(std::move(Items), true);
+    } catch (...) {
+      FBaseGeneration = FGeneration;
+      throw;
+    }
+    FBaseGeneration = FGeneration;
   }
-  SetBase(std::move(Canonical), Identity);
-  FClipFileWhole = Whole;
-  try {
-    ReplaceWhole(std::move(Items), true);
-  } catch (...) {
-    if (!Merge) FBaseGeneration = FGeneration;
-    throw;
-  }
-  // Taken in whole, the list is the file's again; merged, it is a new
-  // state not yet saved.
-  if (!Merge) FBaseGeneration = FGeneration;
   if (OnTakenIn) OnTakenIn(Merge);
 }
 
@@ -629,10 +655,10 @@ void TClipBook::MergeConflictCopies() {
   Changed();
 }
 
-void TClipBook::MoveConflictCopiesAway(const std::string& Saved) {
+void TClipBook::MoveConflictCopiesAway(const TListItemStore& Saved) {
   if (FConflictCopies.empty() || !FOptions.ConflictCopies.MoveAway) return;
   std::unordered_set<std::string_view> InFile;
-  for (std::string_view Clip : SplitViews(Saved)) InFile.insert(Clip);
+  Saved.ForEach([&InFile](std::string_view Clip) { InFile.insert(Clip); });
   std::vector<std::string> Left;
   for (const std::string& Copy : FConflictCopies) {
     bool All = true;
@@ -665,13 +691,8 @@ void TClipBook::SaveNow() {
   TakeIn();
   FSavePending = false;
   if (!ListChangedSinceBase() && FConflictCopies.empty()) return;
-  // Joined into the memory of an earlier base, so that a save of a long
-  // list costs no fresh pages.
-  std::string Buffer = std::move(FSpare);
-  FSpare.clear();
-  const TListItemStore& Store = FList.Store();
-  ClipFile::JoinEachInto(Buffer, [&Store](auto&& Fn) { Store.ForEach(Fn); });
-  FSync->Post(TClipSyncWriter::TJob{FGeneration, std::move(Buffer), FBaseIdentity, !FClipFileWhole});
+  // Only the items' offsets are copied here; the save's thread joins them.
+  FSync->Post(TClipSyncWriter::TJob{FGeneration, FList.Store().SharedCopy(), FBaseIdentity, !FClipFileWhole});
 }
 
 void TClipBook::CollectSync() {
@@ -680,8 +701,7 @@ void TClipBook::CollectSync() {
   if (!Done) return;
   if (Done->Saved) {
     if (FOptions.Saved) FOptions.Saved();
-    FSpare = std::move(FBase);
-    SetBase(std::move(Done->Contents), Done->Identity);
+    SetBase(std::move(Done->Clips), Done->Identity);
     FBaseGeneration = Done->Generation;
     FClipFileWhole = true;
     MoveConflictCopiesAway(FBase);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/ClipFile.h"
+#include "app/ClipMerge.h"
 #include "app/ClipPaths.h"
 #include "app/ClipSave.h"
 #include "vcl/controls/ListItems.h"
@@ -239,18 +240,20 @@ private:
   // Replaces the whole list as one step; the focused clip stays focused when
   // it is still there, and the first row shown stays.
   void ReplaceWhole(TListItemStore&& Items, bool KeepView);
+  // Makes the changes of a merge to the list, as one step (the focused
+  // clip and the first row shown stay as in ReplaceWhole).
+  void ApplyMerge(const ClipMerge::TChanges& Changes);
   TListItemStore CopyOfList() const;
   // Reads the file at Path into Items; gives whether the whole of it was
-  // taken in (no NUL byte cut it) and puts its clips in the clip file's
-  // format into Canonical.
-  bool ReadInto(const std::string& Path, TListItemStore& Items, std::string& Canonical) const;
-  void SetBase(std::string Canonical, const TFileIdentity& Identity);
+  // taken in (no NUL byte cut it).
+  bool ReadInto(const std::string& Path, TListItemStore& Items) const;
+  void SetBase(TListItemStore Clips, const TFileIdentity& Identity);
   bool ListChangedSinceBase() const { return FGeneration != FBaseGeneration; }
   // The file at Path changed from the base: takes it in (whole when the
   // list did not change since the base, else merged).
   void TakeIn();
   void MergeConflictCopies();
-  void MoveConflictCopiesAway(const std::string& Saved);
+  void MoveConflictCopiesAway(const TListItemStore& Saved);
   void StartWatch();
   void CollectSync();
   static void Protected(const std::function<void()>& Fn);
@@ -264,7 +267,10 @@ private:
   std::unique_ptr<TClipSyncWriter> FSync;
   std::vector<TStep> FUndo, FRedo;
   std::uint64_t FGeneration = 0, FBaseGeneration = 0;
-  std::string FBase;  // the clip file's clips as last read or written, in its format
+  // The clip file's clips as last read or written: a shared copy of the
+  // list's items (or of the items read), whose bytes are the list's own
+  // until the list changes them, a block at a time.
+  TListItemStore FBase;
   TFileIdentity FBaseIdentity;
   bool FClipFileWhole = true;  // the clip file is all in the list (or there is none)
   bool FOpened = false;
@@ -273,5 +279,4 @@ private:
   bool FSavePending = false;
   std::vector<std::string> FConflictCopies;  // merged in, to be moved once saved
   std::string FSyncError;                    // the last save's failure, said once
-  std::string FSpare;                        // --sync: an earlier base's memory, for the next save
 };

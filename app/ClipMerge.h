@@ -15,14 +15,40 @@
 // nearest one before it that the result keeps), or first when none did.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ClipMerge {
 
 using TLines = std::vector<std::string_view>;
 
-// The merged list, as views into the three inputs.
+// The merge as changes of Ours: the lines of Ours it drops (their indexes
+// in Ours, ascending), then the lines of Theirs it inserts, each with its
+// index in the merged list (ascending), so that inserting them in order
+// into Ours without the dropped lines makes the merged list.
+struct TChanges {
+  std::vector<std::size_t> Dropped;
+  std::vector<std::pair<std::size_t, std::string_view>> Inserted;
+};
+TChanges MergeChanges(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+// Ours with the changes made.
+TLines Apply(const TLines& Ours, const TChanges& Changes);
+
+// The merged list, as views into the three inputs. Lists that are mostly
+// the base with changes here and there are first lined up with it, line by
+// line, and only the texts of the lines that differ are counted; others are
+// merged by MergeByCounts. Both give the same list.
 TLines Merge(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+
+// The same merge with every text counted.
+TLines MergeByCounts(const TLines& Base, const TLines& Ours, const TLines& Theirs);
+
+// The same merge of lists lined up with the base: nothing when a change is
+// too long (over 64 lines in one place) or the changes too many (over a
+// sixteenth of the base) to line them up.
+std::optional<TLines> MergeLinedUp(const TLines& Base, const TLines& Ours, const TLines& Theirs);
 
 }  // namespace ClipMerge

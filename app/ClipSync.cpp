@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "app/ClipFile.h"
 
 TClipSyncWriter::TClipSyncWriter(TClipPlace Place) : FPlace(std::move(Place)) {
@@ -57,9 +59,22 @@ void TClipSyncWriter::Stop() {
 }
 
 void TClipSyncWriter::Loop() {
+  // The text written last keeps its memory for the next save a few seconds
+  // (joining into pages in use costs no fresh ones); an idle program then
+  // holds no second copy of its clips.
+  constexpr auto KeepSpare = std::chrono::seconds(5);
+  std::string Spare;
+  bool Keeping = false;
   std::unique_lock<std::mutex> Lock(FMutex);
   for (;;) {
-    FChanged.wait(Lock, [this] { return FPending || FStopping; });
+    const auto Ready = [this] { return FPending || FStopping; };
+    if (!Keeping) {
+      FChanged.wait(Lock, Ready);
+    } else if (!FChanged.wait_for(Lock, KeepSpare, Ready)) {
+      std::string().swap(Spare);
+      Keeping = false;
+      continue;
+    }
     if (FStopping) return;
     TJob Job = std::move(*FPending);
     FPending.reset();
@@ -78,14 +93,17 @@ void TClipSyncWriter::Loop() {
         struct stat Old {};
         if (Job.KeepOld && stat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
           Outcome.Backup = ClipFile::KeepBackup(Path);
-        ClipFile::WriteAll(Path, Job.Contents);
+        const TListItemStore& Clips = Job.Clips;
+        ClipFile::JoinEachInto(Spare, [&Clips](auto&& Fn) { Clips.ForEach(Fn); });
+        Keeping = true;
+        ClipFile::WriteAll(Path, Spare);
         Outcome.Saved = true;
         Outcome.Identity = IdentifyFile(FPlace.Path());
       } catch (const std::exception& E) {
         Outcome.Error = E.what();
       }
     }
-    Outcome.Contents = std::move(Job.Contents);
+    Outcome.Clips = std::move(Job.Clips);
     Lock.lock();
     FDone = std::move(Outcome);
     FWriting = false;

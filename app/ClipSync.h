@@ -1,6 +1,7 @@
-// Saving the clip file off the user-interface thread (--sync): the list is
-// copied on that thread, then written here, so that no input waits for the
-// disk. A save is made only while the file is still what the book last saw
+// Saving the clip file off the user-interface thread (--sync): a shared
+// copy of the list's items (their offsets copied, their bytes shared until
+// the list changes them) is handed over, then joined and written here, so
+// that no input waits for the copy or the disk. A save is made only while the file is still what the book last saw
 // (its identity unchanged right before the write); otherwise it is given
 // up, and the book takes the change in first and saves again.
 #pragma once
@@ -16,10 +17,10 @@
 class TClipSyncWriter {
 public:
   struct TJob {
-    std::uint64_t Generation = 0;  // the book's generation the contents are of
-    std::string Contents;
-    TFileIdentity Expected;  // the file as the book last saw it
-    bool KeepOld = false;    // keep the old file as a backup first
+    std::uint64_t Generation = 0;  // the book's generation the clips are of
+    TListItemStore Clips;          // a shared copy of the list's items
+    TFileIdentity Expected;        // the file as the book last saw it
+    bool KeepOld = false;          // keep the old file as a backup first
   };
   struct TOutcome {
     std::uint64_t Generation = 0;
@@ -27,7 +28,7 @@ public:
     bool Changed = false;  // the file was not what the book saw: nothing written
     std::string Error;
     std::string Backup;
-    std::string Contents;  // what was written (or meant to be)
+    TListItemStore Clips;  // what was written (or meant to be)
     TFileIdentity Identity;
   };
 

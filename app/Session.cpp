@@ -63,18 +63,15 @@ TSessionWriter::TSessionWriter(std::string Path) : FPath(std::move(Path)) {}
 
 TSessionWriter::~TSessionWriter() { Stop(); }
 
-std::string TSessionWriter::TakeBuffer() {
-  std::lock_guard<std::mutex> Lock(FMutex);
-  std::string Buffer = FSpare ? std::move(*FSpare) : std::string();
-  FSpare.reset();
-  return Buffer;
-}
+void TSessionWriter::Post(std::string Contents) { Post(TSnapshot{std::move(Contents), std::nullopt}); }
 
-void TSessionWriter::Post(std::string Contents) {
+void TSessionWriter::Post(TListItemStore Clips) { Post(TSnapshot{std::string(), std::move(Clips)}); }
+
+void TSessionWriter::Post(TSnapshot Snapshot) {
   {
     std::lock_guard<std::mutex> Lock(FMutex);
     if (FStopping) return;
-    FPending = std::move(Contents);
+    FPending = std::move(Snapshot);
     if (!FThread.joinable()) FThread = std::thread([this] { Loop(); });
   }
   FChanged.notify_all();
@@ -110,19 +107,28 @@ void TSessionWriter::Loop() {
       continue;
     }
     if (FStopping) return;
-    std::string Contents = std::move(*FPending);
+    TSnapshot Snapshot = std::move(*FPending);
     FPending.reset();
     FWriting = true;
+    std::string Contents = std::move(Snapshot.Contents);
+    if (Snapshot.Clips && FSpare) Contents = std::move(*FSpare);
+    FSpare.reset();
     Lock.unlock();
     try {
+      if (Snapshot.Clips) {
+        const TListItemStore& Clips = *Snapshot.Clips;
+        ClipFile::JoinEachInto(Contents, [&Clips](auto&& Fn) { Clips.ForEach(Fn); });
+        Snapshot.Clips.reset();  // the list's bytes are its own again
+      }
       MakeDirectories(FPath.substr(0, FPath.rfind('/') + 1));
       ClipFile::WritePrivate(FPath, Contents);
     } catch (const std::exception&) {
       // A snapshot that cannot be written (a full disk) is a safety net
       // missing, not an error of the user's: the next change tries again.
     }
+    Snapshot.Clips.reset();
     Lock.lock();
-    if (!FSpare) FSpare = std::move(Contents);
+    FSpare = std::move(Contents);
     FWriting = false;
     FChanged.notify_all();
   }
@@ -130,7 +136,7 @@ void TSessionWriter::Loop() {
 
 // ---- TSessionKeeper ----
 
-TSessionKeeper::TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<void(std::string&)> Snapshot)
+TSessionKeeper::TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<TListItemStore()> Snapshot)
     : TComponent(AOwner), FPath(Path), FSnapshot(std::move(Snapshot)), FWriter(Path) {
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);
@@ -155,9 +161,7 @@ void TSessionKeeper::Take() {
   if (FStopped) return;
   FLastTaken = Backend() ? Backend()->Now() : 0;
   try {
-    std::string Contents = FWriter.TakeBuffer();
-    FSnapshot(Contents);
-    FWriter.Post(std::move(Contents));
+    FWriter.Post(FSnapshot());
   } catch (const std::exception&) {
     // No memory for a copy of the list: this snapshot is skipped, the
     // command that changed the list is not undone for it.

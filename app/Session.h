@@ -3,9 +3,11 @@
 //
 // After each change of the list the list is written, atomically and
 // readable by this user only, to a session file in the state directory (one per clip file, in the clip
-// file's format), at most about once a second. The copy is taken on the
-// user-interface thread when it is due and written by a thread of its own,
-// so that no input waits for the disk. Nothing runs while the list does not
+// file's format), at most about once a second. A shared copy of the list's
+// items (their offsets copied, their bytes shared until the list changes
+// them) is taken on the user-interface thread when it is due, and joined
+// and written by a thread of its own, so that no input waits for the join
+// or the disk. Nothing runs while the list does not
 // change: no timer ticks and the writing thread sleeps.
 //
 // A clean end writes the clip file and then removes the session file; a
@@ -21,6 +23,7 @@
 #include <thread>
 
 #include "app/ClipPaths.h"
+#include "vcl/controls/ListItems.h"
 #include "vcl/core/Classes.h"
 
 class TTimer;
@@ -56,12 +59,11 @@ public:
   TSessionWriter(const TSessionWriter&) = delete;
   TSessionWriter& operator=(const TSessionWriter&) = delete;
 
-  // A buffer for the next snapshot: the one written last while it is kept
-  // (its memory is in use already, so filling it costs no fresh pages), else
-  // an empty one.
-  std::string TakeBuffer();
   // Hands over a snapshot; it replaces one not yet written.
   void Post(std::string Contents);
+  // The same as clips, joined on the writer's thread into the memory of the
+  // snapshot written last while it is kept (its pages are in use already).
+  void Post(TListItemStore Clips);
   // Waits for the write in progress, drops one not begun; nothing is
   // written afterwards.
   void Stop();
@@ -69,11 +71,16 @@ public:
   void Flush();
 
 private:
+  struct TSnapshot {
+    std::string Contents;
+    std::optional<TListItemStore> Clips;  // joined into Contents first
+  };
+  void Post(TSnapshot Snapshot);
   void Loop();
   const std::string FPath;
   std::mutex FMutex;
   std::condition_variable FChanged;
-  std::optional<std::string> FPending;
+  std::optional<TSnapshot> FPending;
   std::optional<std::string> FSpare;  // the buffer written last, kept a while for the next
   bool FWriting = false;
   bool FStopping = false;
@@ -83,9 +90,8 @@ private:
 // Takes the snapshots of a list on the user-interface thread.
 class TSessionKeeper : public TComponent {
 public:
-  // Snapshot puts the list's contents in the clip file's format into its
-  // argument, replacing what it holds.
-  TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<void(std::string&)> Snapshot);
+  // Snapshot gives a shared copy of the list's items.
+  TSessionKeeper(TComponent* AOwner, const std::string& Path, std::function<TListItemStore()> Snapshot);
   ~TSessionKeeper() override;
 
   // The list changed: a snapshot now, or a second after the last one.
@@ -104,7 +110,7 @@ public:
 private:
   void Take();
   const std::string FPath;
-  std::function<void(std::string&)> FSnapshot;
+  std::function<TListItemStore()> FSnapshot;
   TSessionWriter FWriter;
   TTimer* FTimer = nullptr;
   std::optional<std::uint64_t> FLastTaken;

@@ -120,6 +120,15 @@ int FileFigures() {
   }
   const TTime Restore = bench::Median(
       Runs, [] { Form1->HemisphereButton7Click(nullptr); }, [] { Form1->RestClick(nullptr); });
+  // The same with the file written again since (by another program): it
+  // is read.
+  const TTime RestoreRead = bench::Median(
+      Runs,
+      [&] {
+        Form1->HemisphereButton7Click(nullptr);
+        WriteFile(Path, Contents);
+      },
+      [] { Form1->RestClick(nullptr); });
   const TTime Save = bench::Median(Runs, [] { Form1->Book()->Save(); });
   if (ReadFile(Path) != Contents) {
     std::fprintf(stderr, "the clip file was not written back as it was read\n");
@@ -365,7 +374,8 @@ int FileFigures() {
   bench::Row("start: windows made, clip file read, first paint", Start, "read + split", BaseRead);
   bench::Row("the same, less a start without the file", {Start.Cpu - Bare.Cpu, Start.Wall - Bare.Wall}, "read + split",
              BaseRead);
-  bench::Row("Restore (read the file into the list)", Restore, "read + split", BaseRead);
+  bench::Row("Restore after Clear (the file as last read)", Restore, "read + split", BaseRead);
+  bench::Row("Restore after Clear (the file written since: read into the list)", RestoreRead, "read + split", BaseRead);
   bench::Row("save at the end", Save, "join + write + fsync", BaseWrite);
   bench::Row("Sort on (" + Locale + ")", SortOn, "std::sort, ASCII no case", BaseSort);
   bench::BudgetRow("paint the list", ListPaint, 1);

@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
 
 #include "app/ClipBook.h"
 #include "app/ClipFile.h"
@@ -61,6 +64,73 @@ TEST(ClipMergeTest, NothingEitherSideAddedIsDropped) {
     SCOPED_TRACE(C.What);
     EXPECT_EQ(Strings(ClipMerge::Merge(Views(C.Base), Views(C.Ours), Views(C.Theirs))), C.Merged);
   }
+}
+
+// Lists that are their base with changes here and there are merged by
+// lining them up with the base; the result must be the one that counting
+// every text gives, also where texts repeat, lines move, and changes sit at
+// either end or next to each other.
+TEST(ClipMergeTest, LinedUpMergeGivesTheCountedMerge) {
+  std::mt19937 Random(21);
+  const auto Pick = [&Random](std::size_t N) { return static_cast<std::size_t>(Random() % N); };
+  int Fresh = 0;
+  // Now and then one of a few texts held many times, else a new one.
+  const auto Text = [&]() -> std::string {
+    if (Pick(4) == 0) return "dup" + std::to_string(Pick(3));
+    return "clip " + std::to_string(Fresh++);
+  };
+  const auto Edit = [&](TClips L) {
+    for (std::size_t N = Pick(7); N > 0; --N) {
+      const std::size_t At = L.empty() ? 0 : Pick(L.size());
+      switch (L.empty() ? 0 : Pick(6)) {
+        case 0:
+          L.insert(L.begin() + static_cast<std::ptrdiff_t>(Pick(L.size() + 1)), Text());
+          break;
+        case 1:
+          L.erase(L.begin() + static_cast<std::ptrdiff_t>(At));
+          break;
+        case 2:
+          L[At] = Text();
+          break;
+        case 3: {  // a move
+          const std::string Moved = L[At];
+          L.erase(L.begin() + static_cast<std::ptrdiff_t>(At));
+          L.insert(L.begin() + static_cast<std::ptrdiff_t>(Pick(L.size() + 1)), Moved);
+          break;
+        }
+        case 4:  // a copy of a line elsewhere
+          L.insert(L.begin() + static_cast<std::ptrdiff_t>(Pick(L.size() + 1)), L[At]);
+          break;
+        default:  // at an end
+          if (Pick(2) == 0)
+            L.insert(Pick(2) == 0 ? L.begin() : L.end(), Text());
+          else
+            L.erase(Pick(2) == 0 ? L.begin() : L.end() - 1);
+          break;
+      }
+    }
+    return L;
+  };
+  for (int Round = 0; Round < 2000; ++Round) {
+    TClips Base;
+    for (std::size_t N = Pick(120); N > 0; --N) Base.push_back(Text());
+    const TClips Ours = Edit(Base);
+    // Now and then both sides make the same change.
+    const TClips Theirs = Pick(8) == 0 ? Ours : Edit(Base);
+    const std::optional<ClipMerge::TLines> LinedUp = ClipMerge::MergeLinedUp(Views(Base), Views(Ours), Views(Theirs));
+    ASSERT_TRUE(LinedUp) << "round " << Round;
+    ASSERT_EQ(Strings(*LinedUp), Strings(ClipMerge::MergeByCounts(Views(Base), Views(Ours), Views(Theirs))))
+        << "round " << Round;
+  }
+  // A change too long to look past is merged by counting.
+  TClips Base, Ours;
+  for (int I = 0; I < 300; ++I) Base.push_back("clip " + std::to_string(I));
+  Ours = Base;
+  Ours.insert(Ours.begin() + 100, 100, "pasted");
+  TClips Theirs(Base.begin() + 1, Base.end());
+  EXPECT_FALSE(ClipMerge::MergeLinedUp(Views(Base), Views(Ours), Views(Theirs)));
+  TClips Expected(Ours.begin() + 1, Ours.end());
+  EXPECT_EQ(Strings(ClipMerge::Merge(Views(Base), Views(Ours), Views(Theirs))), Expected);
 }
 
 class ClipBookTest : public ::testing::Test {
@@ -148,6 +218,11 @@ TEST_F(ClipBookTest, WatchTakesInReplaceDeleteAndRecreate) {
     Write("x\r\nb\r\nc\r\ntheirs\r\n");  // appended in place
     ServeWatch();
     EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine", "theirs"}));
+    // The merge is one step too.
+    ASSERT_TRUE(Book->Undo());
+    EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine"}));
+    ASSERT_TRUE(Book->Redo());
+    EXPECT_EQ(Clips(), (TClips{"x", "b", "c", "mine", "theirs"}));
     // A change just before the end is merged, not written over.
     Book->Remove({0});
     Replace("x\r\nb\r\nc\r\ntheirs\r\nlast\r\n");
@@ -155,6 +230,69 @@ TEST_F(ClipBookTest, WatchTakesInReplaceDeleteAndRecreate) {
     EXPECT_EQ(Read(), "b\r\nc\r\nmine\r\ntheirs\r\nlast\r\n");
     Book.reset();
   }
+}
+
+// A first run: the clip file's directory does not exist yet. The watch
+// waits on the nearest directory above it, moves down as each directory
+// appears, and the clips come in as soon as another program writes the file,
+// without falling back to a poll; the directory removed and made again is
+// followed the same way.
+TEST_F(ClipBookTest, WatchFollowsAMissingDirectoryUntilItExists) {
+  Place.Directory = Dir + "synced/clips/";
+  Place.MakeDirectory = true;
+  Open();
+  ASSERT_GE(Book->WatchDescriptor(), 0);
+  // What the kernel queued for the watch (it does so before the call that
+  // made the change returns).
+  const auto ServePending = [&] {
+    for (int Left = 100; Left > 0; --Left) {
+      pollfd P{Book->WatchDescriptor(), POLLIN, 0};
+      if (P.fd < 0 || poll(&P, 1, 0) <= 0) return;
+      Book->WatchReady();
+    }
+  };
+  // Serves the watch until Done holds, at most a generous while.
+  const auto ServeUntil = [&](const std::function<bool()>& Done) {
+    for (int Wait = 0; Wait < 100 && !Done(); ++Wait) {
+      pollfd P{Book->WatchDescriptor(), POLLIN, 0};
+      if (P.fd < 0) return false;
+      if (poll(&P, 1, 100) > 0) Book->WatchReady();
+    }
+    return Done();
+  };
+  const auto Arrive = [&](const std::string& Bytes, bool AllAtOnce) {
+    if (!AllAtOnce) {
+      std::filesystem::create_directory(Dir + "synced");
+      ServePending();  // the watch moves down one
+    }
+    std::filesystem::create_directories(Place.Directory);
+    std::ofstream(Place.Directory + "Varnoth.Man", std::ios::binary) << Bytes;
+  };
+  Arrive("a\r\nb\r\n", false);
+  EXPECT_TRUE(ServeUntil([&] { return Clips() == TClips{"a", "b"}; }));
+  EXPECT_EQ(Book->PollInterval(), 0u);
+  std::filesystem::remove_all(Dir + "synced");
+  ServePending();
+  EXPECT_EQ(Clips(), (TClips{"a", "b"})) << "nothing is lost with the directory";
+  Arrive("a\r\nb\r\nc\r\n", true);
+  EXPECT_TRUE(ServeUntil([&] { return Clips() == TClips{"a", "b", "c"}; }));
+  EXPECT_EQ(Book->PollInterval(), 0u);
+}
+
+// A merge into a sorted list puts the other side's lines at their sorted
+// places, and the focused clip stays focused.
+TEST_F(ClipBookTest, AMergeIntoASortedListKeepsItSorted) {
+  Write("d\r\nb\r\nf\r\n");
+  Open();
+  Book->SetSorted(true);
+  Book->Add("c");
+  List.SetFocused(List.Store().FindFrom(0, [](std::string_view C) { return C == "d"; }));
+  Replace("d\r\nb\r\nf\r\na\r\ne\r\n");  // two added, at the end
+  Book->CheckFile();
+  EXPECT_EQ(Clips(), (TClips{"a", "b", "c", "d", "e", "f"}));
+  EXPECT_EQ(List.View(List.Focused()), "d");
+  ASSERT_TRUE(Book->Undo());
+  EXPECT_EQ(Clips(), (TClips{"b", "c", "d", "f"}));
 }
 
 TEST_F(ClipBookTest, AFileThatBecameUnreadableLosesNothing) {
@@ -220,6 +358,27 @@ TEST_F(ClipBookTest, UndoAndRedoEveryCommand) {
   Book->Undo();
   Book->Add("x");
   EXPECT_FALSE(Book->CanRedo());
+}
+
+// Restore gives the file's clips: those last read or written while the
+// file is as it was then, the file's new ones once it changed (a change in
+// place included, also one that only cut it short).
+TEST_F(ClipBookTest, RestoreGivesTheFileAsItIsNow) {
+  Write("a\r\nb\r\n");
+  Open();
+  Book->Clear();
+  ASSERT_TRUE(Book->Restore());
+  EXPECT_EQ(Clips(), (TClips{"a", "b"}));
+  Book->Add("c");
+  Book->Save();
+  Book->Clear();
+  ASSERT_TRUE(Book->Restore());
+  EXPECT_EQ(Clips(), (TClips{"a", "b", "c"}));
+  for (const char* Now : {"a\r\nb\r\nc\r\nd\r\n", "x\r\n"}) {
+    Write(Now);  // in place, the file's inode kept
+    ASSERT_TRUE(Book->Restore());
+    EXPECT_EQ(Book->Contents(), Now);
+  }
 }
 
 TEST_F(ClipBookTest, AtLeastAHundredStepsAreKept) {

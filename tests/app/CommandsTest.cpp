@@ -212,16 +212,21 @@ TEST_F(ProgramTest, RestoreBringsBackTheListAsTheProgramLastEnded) {
 // quick command and a message box run outside any.
 TEST_F(ProgramTest, LongCommandsRunInsideABusySpan) {
   WriteFile("Varnoth.Man", "b\r\nA\r\n");
+  // The backend is the test program's one: the spans of earlier tests are
+  // not this one's.
+  const std::size_t Earlier = H->BusySpans().size();
   std::size_t Spans = 0;
   auto Check = [&](const char* What, std::size_t Expected) {
     SCOPED_TRACE(What);
-    EXPECT_EQ(H->BusySpans().size(), Expected);
+    const std::vector<THeadlessBackend::TBusySpan> Ours(H->BusySpans().begin() + static_cast<std::ptrdiff_t>(Earlier),
+                                                        H->BusySpans().end());
+    EXPECT_EQ(Ours.size(), Expected);
     EXPECT_EQ(H->BusyDepth(), 0);
-    for (const THeadlessBackend::TBusySpan& S : H->BusySpans()) {
+    for (const THeadlessBackend::TBusySpan& S : Ours) {
       EXPECT_EQ(S.Depth, 0);
       EXPECT_EQ(S.DelayMs, 100);
     }
-    Spans = H->BusySpans().size();
+    Spans = Ours.size();
   };
   Run({[&] {
          Check("start", 0);

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vcl/controls/ListItems.h"
@@ -132,6 +133,76 @@ TEST(ItemStore, ALongItemIsSharedUncopied) {
   S.Put(2, std::string(200000, 'y'));
   EXPECT_EQ(*Long, std::string(200000, 'x'));
   EXPECT_EQ(S.View(2), std::string(200000, 'y'));
+}
+
+// A shared copy and its original change apart: edits of either, in any
+// block, never show in the other, also while a thread reads the copy as the
+// original changes (a save or snapshot joined off the user's thread).
+TEST(ItemStore, ASharedCopyAndItsOriginalChangeApart) {
+  std::mt19937 Random(7);
+  const auto Pick = [&Random](std::size_t N) { return static_cast<std::size_t>(Random() % N); };
+  TListItemStore Original;
+  std::vector<std::string> Texts;
+  for (int I = 0; I < 20000; ++I) {
+    Texts.push_back("item " + std::to_string(I) + std::string(Pick(40), 'x'));
+    Original.Append(Texts.back());
+  }
+  Texts.push_back(std::string(100000, 'L'));  // a block of its own
+  Original.Append(Texts.back());
+  const auto Edit = [&](TListItemStore& S, std::vector<std::string>& M) {
+    for (int N = 0; N < 300; ++N) {
+      const std::size_t At = Pick(M.size());
+      switch (Pick(3)) {
+        case 0:
+          M.insert(M.begin() + static_cast<std::ptrdiff_t>(At), "new " + std::to_string(N));
+          S.Insert(static_cast<int>(At), M[At]);
+          break;
+        case 1:
+          M.erase(M.begin() + static_cast<std::ptrdiff_t>(At));
+          S.Delete(static_cast<int>(At));
+          break;
+        default:
+          M[At] = "put " + std::to_string(N);
+          S.Put(static_cast<int>(At), M[At]);
+          break;
+      }
+    }
+  };
+  const auto Mirror = [](const std::vector<std::string>& M) { return TMirror{M, std::vector<bool>(M.size())}; };
+  {
+    TListItemStore Copy = Original.SharedCopy();
+    std::vector<std::string> OriginalTexts = Texts, CopyTexts = Texts;
+    Edit(Original, OriginalTexts);
+    EXPECT_TRUE(Same(Copy, Mirror(CopyTexts)));
+    Edit(Copy, CopyTexts);
+    EXPECT_TRUE(Same(Original, Mirror(OriginalTexts)));
+    EXPECT_TRUE(Same(Copy, Mirror(CopyTexts)));
+    Original.Truncate(10);
+    OriginalTexts.resize(10);
+    EXPECT_TRUE(Same(Copy, Mirror(CopyTexts)));
+    Texts = OriginalTexts;
+  }
+  for (int I = 0; I < 20000; ++I) {
+    Texts.push_back("more " + std::to_string(I));
+    Original.Append(Texts.back());
+  }
+  std::string Joined;
+  const std::vector<std::string> Before = Texts;
+  std::thread Reader([&Joined, Copy = Original.SharedCopy()] {
+    for (int Pass = 0; Pass < 5; ++Pass) {
+      Joined.clear();
+      Copy.ForEach([&Joined](std::string_view T) {
+        Joined.append(T);
+        Joined += '\n';
+      });
+    }
+  });
+  Edit(Original, Texts);
+  Reader.join();
+  std::string Expected;
+  for (const std::string& T : Before) Expected += T + '\n';
+  EXPECT_EQ(Joined, Expected);
+  EXPECT_TRUE(Same(Original, Mirror(Texts)));
 }
 
 TEST(ItemStore, SortKeepsTheSelectionAndFollowsTrackedItems) {

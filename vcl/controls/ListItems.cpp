@@ -249,6 +249,20 @@ void TListItemStore::SwapItems(TListItemStore& Other) noexcept {
   std::swap(FSelCount, Other.FSelCount);
 }
 
+TListItemStore TListItemStore::SharedCopy() const {
+  TListItemStore Copy;
+  Copy.FBlocks.reserve(FBlocks.size());
+  for (const TBlock& B : FBlocks) {
+    TBlock& C = Copy.FBlocks.emplace_back();
+    C.Text = B.Text;  // shared, copied on the first change of either
+    C.Ends = B.Ends;
+    C.Sel.assign(B.Ends.size(), false);
+  }
+  Copy.FStarts = FStarts;
+  Copy.FCount = FCount;
+  return Copy;
+}
+
 void TListItemStore::SetKeyed(bool Value) {
   if (Value == Keyed()) return;
   FCollator = Value ? std::make_unique<TCollator>() : nullptr;

@@ -18,6 +18,7 @@
 // sorting makes a short key per item for the duration of the sort only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -54,6 +55,11 @@ public:
   // Exchanges all items (and their selection) with Other; each keeps its
   // collator.
   void SwapItems(TListItemStore& Other) noexcept;
+  // A copy whose blocks share their bytes with this store's until either
+  // side changes a block (that block is copied then): it costs the items'
+  // offsets alone, and may be read on another thread while this store
+  // changes. Its items are unselected and it holds no collator.
+  TListItemStore SharedCopy() const;
   // Calls Fn with every item's bytes, in order.
   template <class TFn>
   void ForEach(TFn&& Fn) const {
@@ -129,6 +135,10 @@ private:
         FText = std::make_shared<std::string>();
       else if (FText.use_count() > 1)
         FText = std::make_shared<std::string>(*FText);
+      else
+        // The last other holder (a shared copy read on another thread) may
+        // just have let go: its reads happen before the writes that follow.
+        std::atomic_thread_fence(std::memory_order_acquire);
       return *FText;
     }
     std::shared_ptr<std::string> FText;
