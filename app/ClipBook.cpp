@@ -48,27 +48,6 @@ void TStoreClipList::SetSorted(bool Value) {
 
 // ---- Files ----
 
-bool TFileIdentity::operator==(const TFileIdentity& O) const {
-  if (Exists != O.Exists) return false;
-  if (!Exists) return true;
-  return Device == O.Device && Inode == O.Inode && Size == O.Size && Modified.tv_sec == O.Modified.tv_sec &&
-         Modified.tv_nsec == O.Modified.tv_nsec && Changed.tv_sec == O.Changed.tv_sec &&
-         Changed.tv_nsec == O.Changed.tv_nsec;
-}
-
-TFileIdentity IdentifyFile(const std::string& Path) {
-  TFileIdentity Id;
-  struct stat Info {};
-  if (stat(Path.c_str(), &Info) != 0) return Id;
-  Id.Exists = true;
-  Id.Device = Info.st_dev;
-  Id.Inode = Info.st_ino;
-  Id.Size = Info.st_size;
-  Id.Modified = Info.st_mtim;
-  Id.Changed = Info.st_ctim;
-  return Id;
-}
-
 namespace {
 
 ClipMerge::TLines ViewsOf(const TListItemStore& Store) {
@@ -261,13 +240,28 @@ TSaveOutcome TClipBook::Close() {
 }
 
 TSaveOutcome TClipBook::Save() {
-  // Never over a change another program made that was not taken in.
-  Protected([this] {
-    MergeConflictCopies();
-    TakeIn();
-  });
-  std::string Saved = Contents();
-  TSaveOutcome Outcome = SaveClipFile(FPlace, Saved, !FClipFileWhole);
+  ClipFile::TFileOps& Ops = FOptions.FileOps ? *FOptions.FileOps : ClipFile::TFileOps::System();
+  // Never over a change another program made that was not taken in: the
+  // file is taken in, and the save gives up when the file changed again by
+  // the moment the new one would take its place; then once more. A file
+  // that keeps changing is written over after a few tries, with every change
+  // taken in up to the last.
+  constexpr int CheckedTries = 8;
+  TSaveOutcome Outcome;
+  std::string Backup;
+  for (int Try = 0;; ++Try) {
+    Protected([this] {
+      MergeConflictCopies();
+      TakeIn();
+    });
+    const bool Check = Try < CheckedTries;
+    // A file not read whole is kept as a backup once.
+    Outcome =
+        SaveClipFile(FPlace, Contents(), !FClipFileWhole && Backup.empty(), Check ? &FBaseIdentity : nullptr, Ops);
+    if (Backup.empty()) Backup = Outcome.Backup;
+    if (!Outcome.Changed) break;
+  }
+  Outcome.Backup = Backup;
   if (Outcome.Saved) {
     if (FOptions.Saved) FOptions.Saved();
     TListItemStore Clips = FList.Store().SharedCopy();

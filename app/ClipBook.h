@@ -83,19 +83,6 @@ private:
   int FFocused = -1;
 };
 
-// What the book tells about a file: enough to see that it was replaced,
-// written, deleted or made again.
-struct TFileIdentity {
-  bool Exists = false;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Modified{};
-  timespec Changed{};
-  bool operator==(const TFileIdentity& O) const;
-};
-TFileIdentity IdentifyFile(const std::string& Path);
-
 // The conflict copies that synchronising tools leave beside a clip file.
 // The book merges their lines in and has them moved away once the saved
 // clip file holds their lines; empty functions: none are looked for.
@@ -124,6 +111,9 @@ struct TClipBookOptions {
   // The clips that the undo steps keeping a whole list (Clear, Restore, a
   // file taken in) may hold together.
   std::size_t HistoryClips = 4000000;
+  // The calls that write the clip file at the end (tests make them fail, or
+  // change the file as another program would while it is written).
+  ClipFile::TFileOps* FileOps = nullptr;
 };
 
 class TClipBook {

@@ -328,8 +328,10 @@ char RandomNameChar(std::mt19937& Random) {
 // file's permissions: Mode when given; else the old file's (and its owner
 // and group where the system allows); else a new file's, 0666 less the
 // umask.
-void WriteTarget(const std::string& Target, const std::string& Contents, TFileOps& Ops,
-                 std::optional<mode_t> Mode = std::nullopt) {
+// Writes Contents to a new file renamed over Target; false (nothing
+// replaced) when Unchanged, asked right before the rename, says no.
+bool WriteTarget(const std::string& Target, const std::string& Contents, TFileOps& Ops,
+                 std::optional<mode_t> Mode = std::nullopt, const std::function<bool()>* Unchanged = nullptr) {
   if (std::string Reason = ReplaceRefusal(Target); !Reason.empty()) throw TWriteFailure{Reason};
   std::string Name = Target + ".tmp-XXXXXX";
   int File = Ops.MakeTemp(Name.data());
@@ -360,6 +362,10 @@ void WriteTarget(const std::string& Target, const std::string& Contents, TFileOp
   // either the old clips or the new ones.
   if (Error == 0 && Ops.Sync(File) != 0) Error = errno;
   if (Ops.Close(std::exchange(File, -1)) != 0 && Error == 0) Error = errno;
+  if (Error == 0 && Unchanged && !(*Unchanged)()) {
+    unlink(Name.c_str());
+    return false;
+  }
   if (Error == 0 && Ops.Rename(Name.c_str(), Target.c_str()) != 0) Error = errno;
   if (Error != 0) {
     unlink(Name.c_str());
@@ -367,9 +373,10 @@ void WriteTarget(const std::string& Target, const std::string& Contents, TFileOp
   }
   // The new name itself on the disk; a failure here loses nothing written.
   const int Dir = open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Dir < 0) return;
+  if (Dir < 0) return true;
   fsync(Dir);
   close(Dir);
+  return true;
 }
 
 // Moves a symbolic link, a directory or any other thing that is not a
@@ -397,8 +404,13 @@ bool IsTemporaryOf(const std::string& FileName, const std::string& Name) {
 }
 
 void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops) {
+  WriteAllIfUnchanged(Path, Contents, {}, Ops);
+}
+
+bool WriteAllIfUnchanged(const std::string& Path, const std::string& Contents, const std::function<bool()>& Unchanged,
+                         TFileOps& Ops) {
   try {
-    WriteTarget(LinkTarget(Path), Contents, Ops);
+    return WriteTarget(LinkTarget(Path), Contents, Ops, std::nullopt, Unchanged ? &Unchanged : nullptr);
   } catch (const TWriteFailure& Failure) {
     throw Exception("Cannot create file " + Path + "\r" + Failure.Reason);
   } catch (const std::exception& E) {
@@ -481,3 +493,24 @@ std::string KeepBackup(const std::string& Path, TFileOps& Ops) {
 }
 
 }  // namespace ClipFile
+
+bool TFileIdentity::operator==(const TFileIdentity& O) const {
+  if (Exists != O.Exists) return false;
+  if (!Exists) return true;
+  return Device == O.Device && Inode == O.Inode && Size == O.Size && Modified.tv_sec == O.Modified.tv_sec &&
+         Modified.tv_nsec == O.Modified.tv_nsec && Changed.tv_sec == O.Changed.tv_sec &&
+         Changed.tv_nsec == O.Changed.tv_nsec;
+}
+
+TFileIdentity IdentifyFile(const std::string& Path) {
+  TFileIdentity Id;
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) != 0) return Id;
+  Id.Exists = true;
+  Id.Device = Info.st_dev;
+  Id.Inode = Info.st_ino;
+  Id.Size = Info.st_size;
+  Id.Modified = Info.st_mtim;
+  Id.Changed = Info.st_ctim;
+  return Id;
+}

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -155,6 +156,13 @@ public:
 // a regular file").
 void WriteAll(const std::string& Path, const std::string& Contents, TFileOps& Ops = TFileOps::System());
 
+// WriteAll, asking Unchanged right before the new file takes Path's place
+// whether Path still holds what the caller last took in: when it says no,
+// the new file is removed, Path stays as another program left it, and false
+// is given (the caller takes the change in and writes again).
+bool WriteAllIfUnchanged(const std::string& Path, const std::string& Contents, const std::function<bool()>& Unchanged,
+                         TFileOps& Ops = TFileOps::System());
+
 // Why WriteAll would refuse to replace the file at Path (or a link's
 // target), as the second line of its message ("Is a directory", "No such
 // file or directory" for a missing directory, "Permission denied"), or ""
@@ -194,3 +202,16 @@ bool WritableDirectory(const std::string& Directory);
 bool IsTemporaryOf(const std::string& FileName, const std::string& Name);
 
 }  // namespace ClipFile
+
+// What a look at a file tells: enough to see that it was replaced,
+// written, deleted or made again.
+struct TFileIdentity {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  timespec Changed{};
+  bool operator==(const TFileIdentity& O) const;
+};
+TFileIdentity IdentifyFile(const std::string& Path);

@@ -6,11 +6,16 @@
 // beside it; when no backup can be made the file is left alone. When the
 // clip file cannot be written, the clips go to a recovery file in the state
 // directory, named with the date and time; an empty list makes none. The
-// message of a failure says why on its second line.
+// message of a failure says why on its second line. Given the file as the
+// caller last took it in, the save writes over nothing else: a file changed
+// meanwhile, up to the moment the new one would take its place, is left as
+// it is (Changed), for the caller to take in and save again.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "app/ClipFile.h"
 #include "app/ClipPaths.h"
 
 struct TSaveOutcome {
@@ -21,12 +26,21 @@ struct TSaveOutcome {
   // The clips are in the clip file or a recovery file, or there were none
   // to keep: the session's file may go.
   bool Safe() const { return Saved || !Recovery.empty() || Empty; }
-  bool Empty = false;  // the list was empty: nothing for a recovery file
+  bool Empty = false;    // the list was empty: nothing for a recovery file
+  bool Changed = false;  // the file changed since Expected: nothing written
 };
 
 // Saves Contents as the clip file at Place. KeepOld: the existing clip file
-// was not taken in completely and is kept as a backup first.
-TSaveOutcome SaveClipFile(const TClipPlace& Place, const std::string& Contents, bool KeepOld);
+// was not taken in completely and is kept as a backup first. Expected: the
+// file as the caller last took it in (none: written whatever it holds).
+TSaveOutcome SaveClipFile(const TClipPlace& Place, const std::string& Contents, bool KeepOld,
+                          const TFileIdentity* Expected = nullptr,
+                          ClipFile::TFileOps& Ops = ClipFile::TFileOps::System());
+
+// The clip file at Path as it is once its backup was made (the backup's
+// second name changes the file's status time and nothing else), when it is
+// still the file Expected; nothing when it changed otherwise.
+std::optional<TFileIdentity> IdentityAfterBackup(const std::string& Path, const TFileIdentity& Expected);
 
 // Writes Contents to a new recovery file in Place's state directory
 // ("recovered-<date>-<time>.Man", readable by this user only); returns its

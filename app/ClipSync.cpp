@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 
 #include "app/ClipFile.h"
 
@@ -83,22 +84,28 @@ void TClipSyncWriter::Loop() {
     TOutcome Outcome;
     Outcome.Generation = Job.Generation;
     const std::string Path = FPlace.Path();
-    // Right before the write: a change made by another program since the
-    // book last looked is never written over.
+    // A change made by another program since the book last looked, up to
+    // the moment the new file would take its place, is never written over.
     if (!(IdentifyFile(Path) == Job.Expected)) {
       Outcome.Changed = true;
     } else {
       try {
         if (FPlace.MakeDirectory) MakeDirectories(FPlace.Directory);
+        std::optional<TFileIdentity> Expected = Job.Expected;
         struct stat Old {};
-        if (Job.KeepOld && stat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
+        if (Job.KeepOld && stat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
           Outcome.Backup = ClipFile::KeepBackup(Path);
-        const TListItemStore& Clips = Job.Clips;
-        ClipFile::JoinEachInto(Spare, [&Clips](auto&& Fn) { Clips.ForEach(Fn); });
-        Keeping = true;
-        ClipFile::WriteAll(Path, Spare);
-        Outcome.Saved = true;
-        Outcome.Identity = IdentifyFile(FPlace.Path());
+          Expected = IdentityAfterBackup(Path, Job.Expected);
+        }
+        if (Expected) {
+          const TListItemStore& Clips = Job.Clips;
+          ClipFile::JoinEachInto(Spare, [&Clips](auto&& Fn) { Clips.ForEach(Fn); });
+          Keeping = true;
+          const auto Unchanged = [&Path, &Expected] { return IdentifyFile(Path) == *Expected; };
+          Outcome.Saved = ClipFile::WriteAllIfUnchanged(Path, Spare, Unchanged);
+        }
+        Outcome.Changed = !Outcome.Saved;
+        if (Outcome.Saved) Outcome.Identity = IdentifyFile(Path);
       } catch (const std::exception& E) {
         Outcome.Error = E.what();
       }

@@ -1,9 +1,10 @@
 // Saving the clip file off the user-interface thread (--sync): a shared
 // copy of the list's items (their offsets copied, their bytes shared until
 // the list changes them) is handed over, then joined and written here, so
-// that no input waits for the copy or the disk. A save is made only while the file is still what the book last saw
-// (its identity unchanged right before the write); otherwise it is given
-// up, and the book takes the change in first and saves again.
+// that no input waits for the copy or the disk. A save is made only while
+// the file is still what the book last saw (its identity unchanged up to the
+// moment the new file would take its place); otherwise it is given up, and
+// the book takes the change in first and saves again.
 #pragma once
 
 #include <condition_variable>

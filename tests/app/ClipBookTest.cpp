@@ -441,6 +441,53 @@ TEST_F(ClipBookTest, SyncSavesWithoutWritingOverAnOutsideChange) {
   EXPECT_EQ(Clips(), (TClips{"a", "b", "c", "remote"}));
 }
 
+// Another program writes the clip file while the book writes its own (the
+// book's new file is on the disk, not yet in the clip file's place): the
+// new file gives up its place, the change is taken in, and the file is
+// written again. A file that changes at every write is written after a few
+// tries, with every change taken in until then.
+TEST_F(ClipBookTest, AChangeWhileTheFileIsWrittenIsTakenInNotWrittenOver) {
+  class TMeanwhile : public ClipFile::TFileOps {
+  public:
+    std::function<void()> During;
+    int Sync(int Fd) override {
+      if (During) During();
+      return ClipFile::TFileOps::Sync(Fd);
+    }
+  } Ops;
+  TClipBookOptions Options;
+  Options.FileOps = &Ops;
+  const auto Temporaries = [&] {
+    int N = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir))
+      N += Entry.path().filename().string().find(".tmp-") != std::string::npos;
+    return N;
+  };
+  for (const int Changes : {2, 1000}) {
+    SCOPED_TRACE(Changes);
+    Write("a\r\n");
+    Open(Options);
+    Book->Add("mine");
+    int Made = 0;
+    Ops.During = [&] {
+      if (Made < Changes) Write(Read() + "theirs" + std::to_string(++Made) + "\r\n");  // appended in place
+    };
+    EXPECT_TRUE(Book->Close().Saved);
+    Ops.During = nullptr;
+    const std::string Saved = Read();
+    if (Changes == 2) {
+      EXPECT_EQ(Saved, "a\r\nmine\r\ntheirs1\r\ntheirs2\r\n");
+    } else {
+      EXPECT_LT(Made, 100);
+      EXPECT_NE(Saved.find("mine\r\n"), std::string::npos);
+      for (int I = 1; I < Made; ++I)
+        EXPECT_NE(Saved.find("theirs" + std::to_string(I) + "\r\n"), std::string::npos) << I;
+    }
+    EXPECT_EQ(Temporaries(), 0);
+    Book.reset();
+  }
+}
+
 TEST_F(ClipBookTest, TheEndWhileTheSessionIsOfferedKeepsItAndTheClipFile) {
   Write("old\r\n");
   std::filesystem::create_directories(StateDir);
