@@ -249,6 +249,25 @@ void TListItemStore::SwapItems(TListItemStore& Other) noexcept {
   std::swap(FSelCount, Other.FSelCount);
 }
 
+void TListItemStore::AppendItems(TListItemStore& Other) {
+  if (Other.FBlocks.empty()) return;
+  FBlocks.reserve(FBlocks.size() + Other.FBlocks.size());
+  for (TBlock& B : Other.FBlocks) {
+    FStarts.push_back(FCount);
+    FCount += B.Count();
+    FSelCount += B.SelCount;
+    FBlocks.push_back(std::move(B));
+  }
+  Other.Clear();
+}
+
+std::vector<TListItemStore::TSnapshotBlock> TListItemStore::Snapshot() const {
+  std::vector<TSnapshotBlock> Blocks;
+  Blocks.reserve(FBlocks.size());
+  for (const TBlock& B : FBlocks) Blocks.push_back(TSnapshotBlock{B.Text.Share(), B.Ends});
+  return Blocks;
+}
+
 void TListItemStore::SetKeyed(bool Value) {
   if (Value == Keyed()) return;
   FCollator = Value ? std::make_unique<TCollator>() : nullptr;

@@ -54,6 +54,20 @@ public:
   // Exchanges all items (and their selection) with Other; each keeps its
   // collator.
   void SwapItems(TListItemStore& Other) noexcept;
+  // Moves every item of Other (left empty) after the last of this store's,
+  // block by block: nothing is copied.
+  void AppendItems(TListItemStore& Other);
+
+  // The items as they stand now, for reading on another thread while the
+  // store goes on changing: each block's bytes are shared (the store copies
+  // a block before it next changes it), with the end of each of its items.
+  // A snapshot must be dropped on the thread that changes the store.
+  struct TSnapshotBlock {
+    TSharedText Text;
+    std::vector<std::uint32_t> Ends;
+  };
+  std::vector<TSnapshotBlock> Snapshot() const;
+
   // Calls Fn with every item's bytes, in order.
   template <class TFn>
   void ForEach(TFn&& Fn) const {
