@@ -3,6 +3,7 @@
 #include "app/Unit2.h"
 #include "controls/colorbtns/ColorBtns.h"
 #include "controls/gradient/Gradient.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/Memo.h"
 
@@ -28,6 +29,42 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {}
 void TForm3::Loaded() {
   TForm::Loaded();
   SetCaption("Pellox – Help");
+  FLayoutWidth = Width();
+  FAboutPlace = Color95Button2->BoundsRect();
+  FClosePlace = Color95Button1->BoundsRect();
+  FMemoPlace = Memo1->BoundsRect();
+}
+
+void TForm3::DoShow() {
+  FitWorkArea();
+  TForm::DoShow();
+}
+
+void TForm3::FitWorkArea() {
+  if (!Backend() || FLayoutWidth == 0) return;
+  // The work area the window opens in: the main window's monitor's.
+  const TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  const bool OnMain = Main && Main != this && Main->Visible();
+  const TRect Area = Backend()->WorkAreaAt(OnMain ? Main->BoundsRect() : BoundsRect());
+  const bool Narrow = !Area.IsEmpty() && Area.Width() < FLayoutWidth;
+  TRect About = FAboutPlace, Close = FClosePlace, Text = FMemoPlace;
+  int W = FLayoutWidth;
+  if (Narrow) {
+    // Side by side below the help text, which scrolls in what is left of
+    // its place; the window ends at the text's right edge.
+    constexpr int Gap = 4;
+    const int Top = FMemoPlace.Bottom - Close.Height();
+    About = Bounds(FMemoPlace.Left, Top, About.Width(), About.Height());
+    Close = Bounds(About.Right + Gap, Top, Close.Width(), Close.Height());
+    Text.Bottom = Top - Gap;
+    W = FMemoPlace.Right + 1;
+  }
+  if (W == Width()) return;
+  Color95Button2->SetBounds(About.Left, About.Top, About.Width(), About.Height());
+  Color95Button1->SetBounds(Close.Left, Close.Top, Close.Width(), Close.Height());
+  Memo1->SetBounds(Text.Left, Text.Top, Text.Width(), Text.Height());
+  SetWidth(W);
+  KeepInWorkArea();
 }
 
 void TForm3::Color95Button1Click(TObject*) { Close(); }
