@@ -34,7 +34,8 @@ class TListBox;
 class TTimer;
 
 // Letter case folded for matching, through the collation's folding. Made
-// once per search: it opens the locale's tables.
+// once per search: it opens the locale's tables. Its cache is its own: one
+// thread uses it.
 class TCaseFolding {
 public:
   TCaseFolding();

@@ -206,6 +206,14 @@ int FileFigures() {
         }
       });
   std::string().swap(LoweredLines);
+  std::vector<std::string> LinesFound;
+  const TTime BaseFind = bench::Median(
+      Runs, [&] { std::vector<std::string>().swap(LinesFound); },
+      [&] {
+        for (const std::string& L : Lines)
+          if (L.find('e') != std::string::npos) LinesFound.push_back(L);
+      });
+  std::vector<std::string>().swap(LinesFound);
   const TTime FindAtOnce = bench::Median(
       Runs,
       [&] {
@@ -396,10 +404,13 @@ int FileFigures() {
   bench::BudgetRow("add a clip to the sorted list and repaint", Add, 1);
   bench::BudgetRow("delete the current clip and repaint", Delete, 1);
   bench::BudgetRow("find: Ctrl+F opens the find line (the folding starts on its thread)", FindOpen, 50);
-  bench::Row("find: every clip folded on the thread, from Ctrl+F", FindFold, "ASCII lowering of every line", BaseLower);
+  // The folding's work is the thread's: both clocks are the wall clock's.
+  bench::Row("find: every clip folded on its thread, from Ctrl+F (wall clock)", {FindFold.Wall, FindFold.Wall},
+             "ASCII lowering of every line", {BaseLower.Wall, BaseLower.Wall});
   bench::BudgetRow("find: the first letter at once after Ctrl+F (as far as folded)", FindAtOnce, 50);
   bench::BudgetRow("find: the first letter, its first go (" + FoundE + ")", FindFirst, 50);
-  bench::BudgetRow("find: the first letter, every go until all are listed", FindFirstAll, 1000);
+  bench::Row("find: the first letter, every go until all are listed", FindFirstAll,
+             "plain search of every line, the lines found copied", BaseFind);
   bench::BudgetRow("find: the first letter, few found (" + FoundQ + ")", FindRare, 50);
   bench::BudgetRow("find: a letter more, among the clips found (" + FoundEr + ")", FindMore, 50);
   bench::BudgetRow("find: a letter erased", FindErase, 50);

@@ -47,8 +47,8 @@ TEST_F(SmallScreenTest, TheHelpWindowAndItsButtonsAreOnTheScreenAndWork) {
        },
        [&] {
          ASSERT_TRUE(Form3->Visible());
-         for (const TControl* C : std::initializer_list<const TControl*>{
-                  Form3, Form3->Memo1, Form3->Color95Button1, Form3->Color95Button2, Form3->DfGradient1})
+         for (const TControl* C : std::initializer_list<const TControl*>{Form3, Form3->Memo1, Form3->Color95Button1,
+                                                                         Form3->Color95Button2, Form3->DfGradient1})
            EXPECT_TRUE(Fits(C));
          // The buttons cover no other control of the window (the help text,
          // the legend, its labels), nor each other.
