@@ -41,9 +41,10 @@ private:
   // small screen: 426 pixels at a scale of 3 on 1280), the window drops the
   // column of its two buttons: they go side by side below the help text,
   // which scrolls in a shorter box, and the window ends at the text's right
-  // edge. Elsewhere it keeps its layout.
+  // edge. Where it is lower, the help text gives up the height and the
+  // buttons move up with its end. Elsewhere the window keeps its layout.
   void FitWorkArea();
-  int FLayoutWidth = 0;
+  int FLayoutWidth = 0, FLayoutHeight = 0;
   TRect FAboutPlace, FClosePlace, FMemoPlace;  // their places in the layout
 };
 

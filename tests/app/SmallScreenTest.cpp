@@ -31,15 +31,33 @@ TRect OnScreen(THeadlessBackend* H, const TControl* C) {
 
 class SmallScreenTest : public ProgramTest {
 protected:
+  void TearDown() override {
+    H->SetWorkArea(TRect{});
+    ProgramTest::TearDown();
+  }
   ::testing::AssertionResult Fits(const TControl* C) {
     const TRect R = OnScreen(H, C);
-    if (Inside(R, Screen)) return ::testing::AssertionSuccess();
+    if (Inside(R, Area)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << C->Name() << " at " << R.Left << "," << R.Top << "-" << R.Right << ","
-                                         << R.Bottom << " leaves the screen";
+                                         << R.Bottom << " leaves the work area";
   }
+  // The windows opened on the work area Where (device pixels), the help
+  // window's buttons clicked.
+  void OpenEveryWindow(const TRect& Where);
+  TRect Area = Screen;
 };
 
-TEST_F(SmallScreenTest, TheHelpWindowAndItsButtonsAreOnTheScreenAndWork) {
+TEST_F(SmallScreenTest, TheHelpWindowAndItsButtonsAreOnTheScreenAndWork) { OpenEveryWindow(Screen); }
+
+// A panel of 48 pixels leaves 325 of the program's pixels of height, less
+// than the help window's 337: the help text gives up the difference.
+TEST_F(SmallScreenTest, AboveAPanelTheHelpWindowIsLowerToo) { OpenEveryWindow(Rect(0, 0, 1280, 1024 - 48)); }
+
+TEST_F(SmallScreenTest, BelowAPanelTheHelpWindowIsLowerToo) { OpenEveryWindow(Rect(0, 48, 1280, 1024)); }
+
+void SmallScreenTest::OpenEveryWindow(const TRect& Where) {
+  Area = Where;
+  H->SetWorkArea(Where);
   Run({[&] {
          ASSERT_EQ(Backend()->Scale(), 3);
          EXPECT_TRUE(Fits(Form1));
@@ -47,6 +65,7 @@ TEST_F(SmallScreenTest, TheHelpWindowAndItsButtonsAreOnTheScreenAndWork) {
        },
        [&] {
          ASSERT_TRUE(Form3->Visible());
+         EXPECT_GT(Form3->Memo1->Height(), 3 * 13);  // a few lines of help text at least
          for (const TControl* C : std::initializer_list<const TControl*>{Form3, Form3->Memo1, Form3->Color95Button1,
                                                                          Form3->Color95Button2, Form3->DfGradient1})
            EXPECT_TRUE(Fits(C));
@@ -56,8 +75,9 @@ TEST_F(SmallScreenTest, TheHelpWindowAndItsButtonsAreOnTheScreenAndWork) {
                                    static_cast<const TControl*>(HelpWindowAboutButton())})
            for (int I = 0; I < Form3->ControlCount(); ++I) {
              const TControl* C = Form3->Controls(I);
-             if (C != B && C->Visible())
+             if (C != B && C->Visible()) {
                EXPECT_TRUE(IntersectRect(B->BoundsRect(), C->BoundsRect()).IsEmpty()) << B->Name() << " " << C->Name();
+             }
            }
          EXPECT_EQ(Form3->DfGradient1->Width(), Form3->ClientWidth());  // the title strip spans the window
          Click(HelpWindowAboutButton());
