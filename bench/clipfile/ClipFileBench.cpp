@@ -246,6 +246,16 @@ int FileFigures() {
         Listed("e");
       },
       [&] { Do(Escape); });
+  // Remove with the list filtered: every clip shown again, the clip removed,
+  // the line opened again (the folding anew) and its first go.
+  const TTime FindRemove = bench::Median(
+      Runs,
+      [&] {
+        Opened();
+        Listed("e");
+        List->SetItemIndex(1000);
+      },
+      [&] { Do([] { Form1->ZClick(nullptr); }); });
   const auto FoundFor = [&](const char* Text) {
     Opened();
     Do(Typed(Text));
@@ -415,6 +425,7 @@ int FileFigures() {
   bench::BudgetRow("find: a letter more, among the clips found (" + FoundEr + ")", FindMore, 50);
   bench::BudgetRow("find: a letter erased", FindErase, 50);
   bench::BudgetRow("find: Escape, every clip shown again", FindClose, 50);
+  bench::BudgetRow("find: Remove with the list filtered (the line opened again, its first go)", FindRemove, 50);
   bench::Row("paint the list showing a 16 MB line", LongPaint, "paint of ordinary lines", ListPaint);
   bench::Row(std::string("copy the 16 MB line (double-click)") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
              "a copy of its bytes", PlainCopy);
