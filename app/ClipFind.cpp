@@ -96,20 +96,26 @@ void TClipMatcher::FoldChunk(const TCaseFolding& Fold, const TListItemStore::TSn
 }
 
 void TClipMatcher::FoldOnThread() {
-  // A folding of its own: the caller's keeps a cache that is not shared.
-  const TCaseFolding Fold;
-  for (std::size_t C = 0; C < FChunks.size(); ++C) {
-    if (FStop.load(std::memory_order_relaxed)) return;
-    FoldChunk(Fold, FSnapshot[C], FChunks[C]);
-    // The chunk's text and starts are complete before the count says so.
-    FReady.store(C + 1, std::memory_order_release);
+  try {
+    // A folding of its own: the caller's keeps a cache that is not shared.
+    const TCaseFolding Fold;
+    for (std::size_t C = 0; C < FChunks.size(); ++C) {
+      if (FStop.load(std::memory_order_relaxed)) break;
+      FoldChunk(Fold, FSnapshot[C], FChunks[C]);
+      // The chunk's text and starts are complete before the count says so.
+      FReady.store(C + 1, std::memory_order_release);
+    }
+  } catch (...) {
+    // Out of memory, say: the caller's thread folds the rest (and reports
+    // what goes wrong there).
   }
+  FEnded.store(true, std::memory_order_release);
 }
 
 int TClipMatcher::Folded() {
   if (FChunksFolded < FChunks.size()) {
     FChunksFolded = FReady.load(std::memory_order_acquire);
-    if (FChunksFolded == FChunks.size()) WaitFolded();
+    if (FChunksFolded == FChunks.size() || FEnded.load(std::memory_order_acquire)) WaitFolded();
   }
   return FChunksFolded < FChunks.size() ? FChunks[FChunksFolded].First : FCount;
 }
@@ -117,6 +123,14 @@ int TClipMatcher::Folded() {
 void TClipMatcher::WaitFolded() {
   if (FThread.joinable()) FThread.join();
   FChunksFolded = FReady.load(std::memory_order_acquire);
+  // What the thread left undone (it failed) is folded here.
+  for (; FChunksFolded < FChunks.size(); ++FChunksFolded) {
+    TChunk& K = FChunks[FChunksFolded];
+    K.Text.clear();
+    K.Starts.clear();
+    FoldChunk(FFold, FSnapshot[FChunksFolded], K);
+  }
+  FReady.store(FChunksFolded, std::memory_order_relaxed);
   // The store's blocks are its own again: it copies none before a change.
   std::vector<TListItemStore::TSnapshotBlock>().swap(FSnapshot);
 }

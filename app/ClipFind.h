@@ -91,7 +91,7 @@ public:
   const std::vector<int>& Found() const;
   // Every clip folded and searched for the text started.
   bool Done() const;
-  // Waits for the folding thread to end.
+  // Waits for the folding thread to end (and folds what it left undone).
   void WaitFolded();
 
   // The clips at Indexes (ascending) were removed from the store.
@@ -132,6 +132,7 @@ private:
   std::vector<TListItemStore::TSnapshotBlock> FSnapshot;
   std::atomic<std::size_t> FReady{0};  // the chunks the thread has folded
   std::atomic<bool> FStop{false};
+  std::atomic<bool> FEnded{false};  // the thread has ended, its work done or not
   std::thread FThread;
   std::size_t FChunksFolded = 0;  // FReady as last read
   std::vector<TAnswer> FAnswers;
