@@ -1,6 +1,7 @@
 #include "app/Unit3.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/Unit2.h"
 #include "controls/colorbtns/ColorBtns.h"
@@ -53,7 +54,7 @@ void TForm3::FitWorkArea() {
   constexpr int Gap = 4;
   // Shorter than the layout where the area is (a panel beside a small
   // screen): the help text gives up the height, down to a few lines.
-  const int Lowest = FMemoPlace.Top + 3 * -Memo1->Font()->Height() + Gap + FClosePlace.Height();
+  const int Lowest = FMemoPlace.Top + 3 * std::abs(Memo1->Font()->Height()) + Gap + FClosePlace.Height();
   const int H = Area.IsEmpty() ? FLayoutHeight : std::clamp(Area.Height(), Lowest, FLayoutHeight);
   const int Up = FLayoutHeight - H;
   TRect About = FAboutPlace, Close = FClosePlace, Text = FMemoPlace;
