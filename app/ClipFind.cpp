@@ -371,6 +371,8 @@ void TFindLine::Go() {
   }
   const bool More = Searching();
   const int Count = FList->Items()->Count();
+  // A focus the user moved meanwhile stays where it is.
+  if (FWantedRow >= 0 && FList->ItemIndex() != (FWantedFrom < 0 && Count > 0 ? 0 : FWantedFrom)) FWantedRow = -1;
   if (FWantedRow >= 0 && (FWantedRow < Count || (!More && Count > 0))) {
     FList->SetItemIndex(std::min(FWantedRow, Count - 1));
     FWantedRow = -1;
@@ -409,8 +411,10 @@ void TFindLine::Reopen(const std::string& Text, int Row, bool FocusList) {
   const int Count = FList->Items()->Count();
   if (Row < Count || (!Searching() && Count > 0))
     FList->SetItemIndex(std::min(Row, Count - 1));
-  else if (Searching())
+  else if (Searching()) {
     FWantedRow = Row;
+    FWantedFrom = FList->ItemIndex();
+  }
 }
 
 int TFindLine::ClipOf(int Row) const {

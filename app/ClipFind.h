@@ -202,4 +202,5 @@ private:
   std::string FShownText;                  // the text the list is filtered by
   std::vector<int> FShown;                 // the clip of each row while filtered
   int FWantedRow = -1;                     // the row to focus once the list holds it
+  int FWantedFrom = -1;                    // the focused row then (-1: none yet)
 };

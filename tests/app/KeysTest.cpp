@@ -306,6 +306,39 @@ TEST_F(KeysTest, ALongListIsFilteredInGoesAndKeysActOnTheRowsShown) {
   EXPECT_EQ(ReadFile("Varnoth.Man").find("Match 25\r\n"), std::string::npos);
 }
 
+// The focus waits for its row after a Remove, unless the user moves it
+// meanwhile.
+TEST_F(KeysTest, AFocusMovedWhileTheRowsComeStaysWhereTheUserPutIt) {
+  std::string File;
+  for (int I = 0; I < 30; ++I) File += "Match " + std::to_string(I) + "\r\n";
+  WriteFile("Varnoth.Man", File);
+  TFindBudget Small;
+  Small.Rows = 4;
+  Run({[&] {
+         Form1->FindLine()->SetBudget(Small);
+         Press('F', {ssCtrl});
+         Type("match");
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         ClickItem(0);
+         Press(VK_END);
+         Press(VK_UP);
+         Press(VK_DELETE);  // "Match 28"
+       },
+       [&] {
+         ASSERT_TRUE(Form1->FindLine()->Searching());
+         EXPECT_EQ(Form1->List->ItemIndex(), 0);
+         Press(VK_DOWN);
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         EXPECT_EQ(Clips().size(), 29u);
+         EXPECT_EQ(Form1->List->ItemIndex(), 1);
+         CloseProgram();
+       }});
+}
+
 // Folded on a thread of its own (as a long list is), while the user types,
 // deletes and closes the line: the same clips are found.
 TEST_F(KeysTest, AListFoldedOnAThreadFindsTheSameClips) {
