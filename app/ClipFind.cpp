@@ -7,6 +7,7 @@
 #include "vcl/controls/Edit.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/ListBox.h"
+#include "vcl/controls/Timer.h"
 #include "vcl/text/CaseFold.h"
 #include "vcl/text/Utf8Text.h"
 
@@ -52,81 +53,202 @@ std::string TCaseFolding::operator()(std::string_view Text) const {
 
 // ---- TClipMatcher ----
 
-TClipMatcher::TClipMatcher(const TListItemStore& Clips, const TCaseFolding& Fold) : FFold(Fold) {
-  FStarts.reserve(static_cast<std::size_t>(Clips.Count()) + 1);
-  Clips.ForEach([this](std::string_view Clip) {
-    FStarts.push_back(FFolded.size());
-    FFold.Append(FFolded, Clip);
-    // A clip holds no NUL byte (it ends a clip file's text), and neither
-    // does a typed text: a match never runs from one clip into the next.
-    FFolded += '\0';
-  });
-  FStarts.push_back(FFolded.size());
-}
-
-void TClipMatcher::Search(const std::string& Needle, const std::vector<int>* Candidates,
-                          std::vector<int>& Found) const {
-  const char* Text = FFolded.data();
-  if (Candidates) {
-    for (const int I : *Candidates) {
-      const std::size_t Start = FStarts[static_cast<std::size_t>(I)];
-      const std::size_t Length = FStarts[static_cast<std::size_t>(I) + 1] - 1 - Start;
-      if (memmem(Text + Start, Length, Needle.data(), Needle.size())) Found.push_back(I);
-    }
+TClipMatcher::TClipMatcher(const TListItemStore& Clips, const TCaseFolding& Fold, std::size_t FoldAtOnce)
+    : FFold(Fold), FCount(Clips.Count()) {
+  // The snapshot shares the store's bytes: nothing is copied here.
+  FSnapshot = Clips.SharedCopy();
+  FChunks.resize(FSnapshot.BlockCount());
+  std::size_t Bytes = 0;
+  for (std::size_t C = 0, First = 0; C < FChunks.size(); ++C) {
+    const TListItemStore::TBlockView Block = FSnapshot.Block(C);
+    FChunks[C].First = static_cast<int>(First);
+    FChunks[C].Count = static_cast<int>(Block.Ends.size());
+    First += Block.Ends.size();
+    Bytes += Block.Text.size();
+  }
+  if (Bytes <= FoldAtOnce) {
+    for (std::size_t C = 0; C < FChunks.size(); ++C) FoldChunk(FFold, FSnapshot.Block(C), FChunks[C]);
+    FReady.store(FChunks.size(), std::memory_order_relaxed);
+    WaitFolded();
     return;
   }
-  // One pass over all the folded bytes; a hit skips the rest of its clip.
-  for (std::size_t Pos = 0; Pos < FFolded.size();) {
-    const void* Hit = memmem(Text + Pos, FFolded.size() - Pos, Needle.data(), Needle.size());
-    if (!Hit) break;
-    const std::size_t At = static_cast<std::size_t>(static_cast<const char*>(Hit) - Text);
-    const std::size_t I =
-        static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), At) - FStarts.begin()) - 1;
-    Found.push_back(static_cast<int>(I));
-    Pos = FStarts[I + 1];
+  FThread = std::thread([this] { FoldOnThread(); });
+}
+
+TClipMatcher::~TClipMatcher() {
+  FStop.store(true, std::memory_order_relaxed);
+  if (FThread.joinable()) FThread.join();
+}
+
+void TClipMatcher::FoldChunk(const TCaseFolding& Fold, const TListItemStore::TBlockView& Block, TChunk& Chunk) {
+  const std::string_view Text = Block.Text;
+  Chunk.Text.reserve(Text.size() + Block.Ends.size());
+  Chunk.Starts.reserve(Block.Ends.size() + 1);
+  std::size_t From = 0;
+  for (const std::uint32_t End : Block.Ends) {
+    Chunk.Starts.push_back(Chunk.Text.size());
+    Fold.Append(Chunk.Text, Text.substr(From, End - From));
+    // A clip holds no NUL byte (it ends a clip file's text), and neither
+    // does a typed text: a match never runs from one clip into the next.
+    Chunk.Text += '\0';
+    From = End;
   }
+  Chunk.Starts.push_back(Chunk.Text.size());
+}
+
+void TClipMatcher::FoldOnThread() {
+  try {
+    // A folding of its own: the caller's keeps a cache that is not shared.
+    const TCaseFolding Fold;
+    for (std::size_t C = 0; C < FChunks.size(); ++C) {
+      if (FStop.load(std::memory_order_relaxed)) break;
+      FoldChunk(Fold, FSnapshot.Block(C), FChunks[C]);
+      // The chunk's text and starts are complete before the count says so.
+      FReady.store(C + 1, std::memory_order_release);
+    }
+  } catch (...) {
+    // Out of memory, say: the caller's thread folds the rest (and reports
+    // what goes wrong there).
+  }
+  FEnded.store(true, std::memory_order_release);
+}
+
+int TClipMatcher::Folded() {
+  if (FChunksFolded < FChunks.size()) {
+    FChunksFolded = FReady.load(std::memory_order_acquire);
+    if (FChunksFolded == FChunks.size() || FEnded.load(std::memory_order_acquire)) WaitFolded();
+  }
+  return FChunksFolded < FChunks.size() ? FChunks[FChunksFolded].First : FCount;
+}
+
+void TClipMatcher::WaitFolded() {
+  if (FThread.joinable()) FThread.join();
+  FChunksFolded = FReady.load(std::memory_order_acquire);
+  // What the thread left undone (it failed) is folded here.
+  for (; FChunksFolded < FChunks.size(); ++FChunksFolded) {
+    TChunk& K = FChunks[FChunksFolded];
+    K.Text.clear();
+    K.Starts.clear();
+    FoldChunk(FFold, FSnapshot.Block(FChunksFolded), K);
+  }
+  FReady.store(FChunksFolded, std::memory_order_relaxed);
+  // The store's blocks are its own again: it copies none before a change.
+  FSnapshot = TListItemStore();
+}
+
+std::size_t TClipMatcher::ChunkOf(int I) const {
+  // The last chunk that starts at I or before, past the empty ones.
+  auto It = std::upper_bound(FChunks.begin(), FChunks.end(), I, [](int V, const TChunk& C) { return V < C.First; });
+  std::size_t C = static_cast<std::size_t>(It - FChunks.begin()) - 1;
+  while (C + 1 < FChunks.size() && I >= FChunks[C].First + FChunks[C].Count) ++C;
+  return C;
+}
+
+void TClipMatcher::Advance(TAnswer& A, const TAnswer* Below, const TFindBudget& Budget) {
+  const std::string& Needle = A.Needle;
+  const int Limit = Folded();
+  std::size_t Bytes = 0, Candidates = 0;
+  while (A.Scanned < Limit && Bytes < Budget.Bytes && Candidates < Budget.Candidates) {
+    if (Below && A.Scanned < Below->Scanned) {
+      // Among the clips the shorter text found, as far as it searched.
+      const int To = std::min(Below->Scanned, Limit);
+      auto It = std::lower_bound(Below->Found.begin(), Below->Found.end(), A.Scanned);
+      std::size_t C = ChunkOf(A.Scanned);
+      for (; It != Below->Found.end() && *It < To && Candidates < Budget.Candidates; ++It, ++Candidates) {
+        const int I = *It;
+        while (I >= FChunks[C].First + FChunks[C].Count) ++C;
+        const TChunk& K = FChunks[C];
+        const auto J = static_cast<std::size_t>(I - K.First);
+        const std::size_t Start = K.Starts[J];
+        if (memmem(K.Text.data() + Start, K.Starts[J + 1] - 1 - Start, Needle.data(), Needle.size()))
+          A.Found.push_back(I);
+      }
+      A.Scanned = It != Below->Found.end() && *It < To ? *It : To;
+      continue;
+    }
+    // One pass over the rest of a chunk's folded bytes; a hit skips the rest
+    // of its clip.
+    const TChunk& K = FChunks[ChunkOf(A.Scanned)];
+    const char* Text = K.Text.data();
+    auto J = static_cast<std::size_t>(A.Scanned - K.First);
+    const std::size_t End = K.Text.size();
+    Bytes += End - K.Starts[J];
+    for (std::size_t Pos = K.Starts[J]; Pos < End;) {
+      const void* Hit = memmem(Text + Pos, End - Pos, Needle.data(), Needle.size());
+      if (!Hit) break;
+      const auto At = static_cast<std::size_t>(static_cast<const char*>(Hit) - Text);
+      while (K.Starts[J + 1] <= At) ++J;
+      A.Found.push_back(K.First + static_cast<int>(J));
+      Pos = K.Starts[++J];
+    }
+    A.Scanned = K.First + K.Count;
+  }
+}
+
+void TClipMatcher::Start(std::string_view Text) {
+  std::string Needle = FFold(Text);
+  // The answers kept whose text this one holds narrow the search.
+  while (!FAnswers.empty() && Needle.find(FAnswers.back().Needle) == std::string::npos) FAnswers.pop_back();
+  if (!FAnswers.empty() && FAnswers.back().Needle == Needle) return;
+  FAnswers.push_back(TAnswer{std::move(Needle), {}, 0});
+}
+
+void TClipMatcher::Step(const TFindBudget& Budget) {
+  if (FAnswers.empty()) return;
+  Advance(FAnswers.back(), FAnswers.size() > 1 ? &FAnswers[FAnswers.size() - 2] : nullptr, Budget);
+}
+
+const std::vector<int>& TClipMatcher::Found() const {
+  static const std::vector<int> None;
+  return FAnswers.empty() ? None : FAnswers.back().Found;
+}
+
+bool TClipMatcher::Done() const {
+  return FChunksFolded == FChunks.size() && (FAnswers.empty() || FAnswers.back().Scanned >= FCount);
 }
 
 const std::vector<int>& TClipMatcher::Find(std::string_view Text) {
-  std::string Needle = FFold(Text);
-  if (Needle.empty()) {
-    if (FAll.size() != static_cast<std::size_t>(Count())) {
-      FAll.resize(static_cast<std::size_t>(Count()));
+  WaitFolded();
+  if (FFold(Text).empty()) {
+    if (FAll.size() != static_cast<std::size_t>(FCount)) {
+      FAll.resize(static_cast<std::size_t>(FCount));
       std::iota(FAll.begin(), FAll.end(), 0);
     }
     return FAll;
   }
-  // The answers kept whose text this one holds narrow the search.
-  while (!FAnswers.empty() && Needle.find(FAnswers.back().Needle) == std::string::npos) FAnswers.pop_back();
-  if (!FAnswers.empty() && FAnswers.back().Needle == Needle) return FAnswers.back().Found;
-  TAnswer Answer{std::move(Needle), {}};
-  Search(Answer.Needle, FAnswers.empty() ? nullptr : &FAnswers.back().Found, Answer.Found);
-  FAnswers.push_back(std::move(Answer));
-  return FAnswers.back().Found;
+  Start(Text);
+  constexpr std::size_t All = std::numeric_limits<std::size_t>::max();
+  while (!Done()) Step(TFindBudget{All, All, All, All});
+  return Found();
 }
 
 void TClipMatcher::Remove(const std::vector<int>& Indexes) {
   if (Indexes.empty()) return;
-  // The folded text closes up over the clips removed.
-  std::string Folded;
-  Folded.reserve(FFolded.size());
-  std::vector<std::size_t> Starts;
-  Starts.reserve(FStarts.size() - Indexes.size());
+  WaitFolded();
+  // Each chunk's folded text closes up over the clips removed.
   auto Gone = Indexes.begin();
-  for (int I = 0; I < Count(); ++I) {
-    if (Gone != Indexes.end() && *Gone == I) {
-      ++Gone;
-      continue;
+  int First = 0;
+  for (TChunk& K : FChunks) {
+    TChunk Kept;
+    Kept.First = First;
+    Kept.Text.reserve(K.Text.size());
+    for (int I = 0; I < K.Count; ++I) {
+      if (Gone != Indexes.end() && *Gone == K.First + I) {
+        ++Gone;
+        continue;
+      }
+      const auto J = static_cast<std::size_t>(I);
+      Kept.Starts.push_back(Kept.Text.size());
+      Kept.Text.append(K.Text, K.Starts[J], K.Starts[J + 1] - K.Starts[J]);
+      ++Kept.Count;
     }
-    Starts.push_back(Folded.size());
-    const std::size_t S = FStarts[static_cast<std::size_t>(I)];
-    Folded.append(FFolded, S, FStarts[static_cast<std::size_t>(I) + 1] - S);
+    Kept.Starts.push_back(Kept.Text.size());
+    First += Kept.Count;
+    K = std::move(Kept);
   }
-  Starts.push_back(Folded.size());
-  FFolded = std::move(Folded);
-  FStarts = std::move(Starts);
+  FCount = First;
   // Each answer kept loses the clips removed; the others move down by the
-  // number removed before them.
+  // number removed before them, and so does the end of its search.
   for (TAnswer& A : FAnswers) {
     std::vector<int> Kept;
     Kept.reserve(A.Found.size());
@@ -137,40 +259,16 @@ void TClipMatcher::Remove(const std::vector<int>& Indexes) {
       Kept.push_back(I - static_cast<int>(Below - Indexes.begin()));
     }
     A.Found = std::move(Kept);
+    A.Scanned -= static_cast<int>(std::lower_bound(Indexes.begin(), Indexes.end(), A.Scanned) - Indexes.begin());
   }
   FAll.clear();
 }
 
 // ---- TFindLine ----
 
-namespace {
-
-// Removes the items at Indexes (ascending) from Store: one by one when they
-// are few, else by copying those that stay, so that removing many of a long
-// list costs one pass.
-void RemoveItems(TListItemStore& Store, const std::vector<int>& Indexes) {
-  if (Indexes.size() <= 64) {
-    for (auto I = Indexes.rbegin(); I != Indexes.rend(); ++I) Store.Delete(*I);
-    return;
-  }
-  TListItemStore Kept;
-  auto Gone = Indexes.begin();
-  int I = 0;
-  Store.ForEach([&](std::string_view Item) {
-    if (Gone != Indexes.end() && *Gone == I)
-      ++Gone;
-    else
-      Kept.Append(Item);
-    ++I;
-  });
-  Store.SwapItems(Kept);
-}
-
-}  // namespace
-
 TFindLine::TFindLine(TListBox* List, TLabel* Caption) : FList(List), FCaption(Caption) {}
 
-// The edit belongs to the window and goes with it.
+// The edit and the timer belong to the window and go with it.
 TFindLine::~TFindLine() = default;
 
 void TFindLine::Open() {
@@ -187,10 +285,16 @@ void TFindLine::Open() {
     FEdit->Font()->SetColor(clWhite);
     FEdit->SetTabStop(false);
     FEdit->OnChange = TNotifyEvent([this](TObject*) { Update(); });
+    FTimer = new TTimer(Parent);
+    FTimer->SetEnabled(false);
+    FTimer->SetInterval(1);
+    FTimer->OnTimer = TNotifyEvent([this](TObject*) { Go(); });
   }
   if (!FFold) FFold = std::make_unique<TCaseFolding>();
   if (!FOpen) {
     FOpen = true;
+    // The folding starts now, while the user types the first letter.
+    FMatcher = std::make_unique<TClipMatcher>(FList->Store(), *FFold, FBudget.FoldAtOnce);
     FEdit->SetText("");
     FCaption->SetVisible(false);
     FEdit->SetVisible(true);
@@ -202,13 +306,8 @@ void TFindLine::Open() {
 void TFindLine::Close() {
   if (!FOpen) return;
   const int Focused = ClipOf(FList->ItemIndex());
-  if (FFiltered) {
-    FList->Items()->ExchangeInOrder(FClips);
-    FClips.Clear();
-    FMatcher.reset();
-    FShown.clear();
-    FFiltered = false;
-  }
+  ShowAll();
+  FMatcher.reset();
   FOpen = false;
   FEdit->SetVisible(false);
   FCaption->SetVisible(true);
@@ -216,36 +315,89 @@ void TFindLine::Close() {
   if (Focused >= 0) FList->SetItemIndex(Focused);
 }
 
+void TFindLine::ShowAll() {
+  FTimer->SetEnabled(false);
+  FWantedRow = -1;
+  if (!FFiltered) return;
+  FList->Items()->ExchangeInOrder(FClips);
+  FClips.Clear();
+  FShown.clear();
+  FShownText.clear();
+  FFiltered = false;
+}
+
 void TFindLine::Update() {
   if (!FOpen) return;
   const std::string Text = FEdit->Text();
   if (Text.empty()) {
     // Every clip again, with the focus where it was.
-    if (!FFiltered) return;
     const int Focused = ClipOf(FList->ItemIndex());
-    FList->Items()->ExchangeInOrder(FClips);
-    FClips.Clear();
-    FShown.clear();
-    // The list may change now: the folded clips would no longer match it.
-    FMatcher.reset();
-    FFiltered = false;
-    if (Focused >= 0) FList->SetItemIndex(Focused);
+    const bool Filtered = FFiltered;
+    ShowAll();
+    if (Filtered && Focused >= 0) FList->SetItemIndex(Focused);
     return;
   }
+  if (FFiltered && Text == FShownText) return;
   if (!FFiltered) {
-    // The list's items become the store, at the cost of a swap.
+    // The list's items become the store, at the cost of a swap; they are
+    // what the matcher folded (every change of the list closes the line).
     FList->Items()->ExchangeInOrder(FClips);
     FFiltered = true;
-    FMatcher = std::make_unique<TClipMatcher>(FClips, *FFold);
   }
-  Show(FMatcher->Find(Text));
+  FShownText = Text;
+  FWantedRow = -1;
+  FMatcher->Start(Text);
+  TListItemStore None;
+  FList->Items()->ExchangeInOrder(None);
+  FShown.clear();
+  Go();
 }
 
-void TFindLine::Show(const std::vector<int>& Found) {
-  TListItemStore Rows;
-  for (const int I : Found) Rows.Append(FClips.View(I));
-  FList->Items()->ExchangeInOrder(Rows);
-  FShown = Found;
+void TFindLine::Go() {
+  if (!FFiltered || !FMatcher) {
+    FTimer->SetEnabled(false);
+    return;
+  }
+  FMatcher->Step(FBudget);
+  const std::vector<int>& Found = FMatcher->Found();
+  // The rows found since the last go, after those shown.
+  const std::size_t From = FShown.size();
+  const std::size_t To = From + std::min(Found.size() - From, FBudget.Rows);
+  if (To > From) {
+    TListItemStore Rows;
+    for (std::size_t R = From; R < To; ++R) Rows.Append(FClips.View(Found[R]));
+    FList->Items()->AppendInOrder(Rows);
+    FShown.insert(FShown.end(), Found.begin() + static_cast<std::ptrdiff_t>(From),
+                  Found.begin() + static_cast<std::ptrdiff_t>(To));
+  }
+  const bool More = Searching();
+  const int Count = FList->Items()->Count();
+  // A focus the user moved meanwhile stays where it is.
+  if (FWantedRow >= 0 && FList->ItemIndex() != (FWantedFrom < 0 && Count > 0 ? 0 : FWantedFrom)) FWantedRow = -1;
+  if (FWantedRow >= 0 && (FWantedRow < Count || (!More && Count > 0))) {
+    FList->SetItemIndex(std::min(FWantedRow, Count - 1));
+    FWantedRow = -1;
+  }
+  if (!More) FWantedRow = -1;
+  FTimer->SetEnabled(More);
+}
+
+bool TFindLine::Searching() const {
+  return FFiltered && FMatcher && (!FMatcher->Done() || FShown.size() < FMatcher->Found().size());
+}
+
+void TFindLine::Complete() {
+  if (!Searching()) return;
+  FMatcher->WaitFolded();
+  const TFindBudget Budget = FBudget;
+  constexpr std::size_t All = std::numeric_limits<std::size_t>::max();
+  FBudget.Bytes = FBudget.Candidates = FBudget.Rows = All;
+  Go();
+  FBudget = Budget;
+}
+
+void TFindLine::WaitFolded() {
+  if (FMatcher) FMatcher->WaitFolded();
 }
 
 std::string TFindLine::Text() const { return FOpen && FEdit ? FEdit->Text() : std::string(); }
@@ -255,8 +407,15 @@ void TFindLine::Reopen(const std::string& Text, int Row, bool FocusList) {
   FEdit->SetText(Text);
   Update();
   if (FocusList) FList->SetFocus();
+  if (Row < 0) return;
+  // The row may come with a later go.
   const int Count = FList->Items()->Count();
-  if (Count > 0 && Row >= 0) FList->SetItemIndex(std::min(Row, Count - 1));
+  if (Row < Count || (!Searching() && Count > 0))
+    FList->SetItemIndex(std::min(Row, Count - 1));
+  else if (Searching()) {
+    FWantedRow = Row;
+    FWantedFrom = FList->ItemIndex();
+  }
 }
 
 int TFindLine::ClipOf(int Row) const {
@@ -265,28 +424,3 @@ int TFindLine::ClipOf(int Row) const {
 }
 
 const TListItemStore& TFindLine::Clips() const { return FFiltered ? FClips : FList->Store(); }
-
-void TFindLine::RemoveRows(const std::vector<int>& Rows) {
-  if (Rows.empty()) return;
-  const int Row = Rows.front();
-  if (!FFiltered) {
-    if (Rows.size() <= 64) {
-      for (auto I = Rows.rbegin(); I != Rows.rend(); ++I) FList->Items()->Delete(*I);
-    } else {
-      TListItemStore Kept;
-      FList->Items()->ExchangeInOrder(Kept);
-      RemoveItems(Kept, Rows);
-      FList->Items()->ExchangeInOrder(Kept);
-    }
-  } else {
-    std::vector<int> Gone;
-    Gone.reserve(Rows.size());
-    for (const int R : Rows) Gone.push_back(ClipOf(R));
-    RemoveItems(FClips, Gone);
-    FMatcher->Remove(Gone);
-    Show(FMatcher->Find(FEdit->Text()));
-  }
-  // The focus on the row that took the first removed one's place.
-  const int Count = FList->Items()->Count();
-  if (Count > 0) FList->SetItemIndex(std::min(Row, Count - 1));
-}

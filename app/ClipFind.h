@@ -1,26 +1,29 @@
 // Finding clips by a piece of their text, without regard to letter case.
 //
 // TClipMatcher is the search: it folds every clip once (the collation's
-// case folding, every alphabet) into one buffer, and answers each text
-// typed with the indexes of the clips that contain it. A text that contains
-// the one before (a letter typed on) looks only among the clips found for
-// that one; going back (a letter erased) returns the answer kept for the
-// shorter text. So a key costs at most one pass over the folded bytes.
-//
-// FIXME: at a million clips the first letter typed costs about 0.3 s (the
-// folding of every clip and one search), above the 50 ms a key should take;
-// a folded copy kept in step with the list, made ahead of the first key,
-// would leave only the search.
+// case folding, every alphabet), and answers each text typed with the
+// indexes of the clips that contain it. A text that contains the one before
+// (a letter typed on) looks only among the clips found for that one; going
+// back (a letter erased) returns to the answer kept for the shorter text.
+// A long list is folded on a thread of its own, from a snapshot of the
+// clips' bytes, while the user types; the search goes as far as the clips
+// folded so far and takes the rest in later goes, each of a bounded amount
+// of work, so that no key waits for the whole list.
 //
 // TFindLine is the find line of the main window: while it is open the list
 // box shows only the clips found, and every clip lives in the find line's
-// store; ClipOf maps a row of the list to its clip in that store.
+// store; ClipOf maps a row of the list to its clip in that store. The rows
+// found come in goes too: the first with the key, the others between the
+// program's events, appended to the list.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "vcl/controls/ListItems.h"
@@ -28,9 +31,11 @@
 class TEdit;
 class TLabel;
 class TListBox;
+class TTimer;
 
 // Letter case folded for matching, through the collation's folding. Made
-// once per search: it opens the locale's tables.
+// once per search: it opens the locale's tables. Its cache is its own: one
+// thread uses it.
 class TCaseFolding {
 public:
   TCaseFolding();
@@ -45,32 +50,91 @@ private:
   mutable std::vector<char32_t> FFolded;  // each character's folding once asked; 0: not yet
 };
 
+// How much one go of the find line does, and when the folding takes a
+// thread of its own.
+struct TFindBudget {
+  // Clips of at most this many bytes in all are folded at once, on the
+  // caller's thread; more are folded on a thread of their own.
+  std::size_t FoldAtOnce = std::size_t{1} << 20;
+  // One go searches at most this many folded bytes, looks again at this
+  // many clips found for a shorter text, and puts this many rows into the
+  // list.
+  std::size_t Bytes = std::size_t{8} << 20;
+  std::size_t Candidates = 200000;
+  std::size_t Rows = 50000;
+};
+
 class TClipMatcher {
 public:
-  // Folds every clip of Clips with Fold, which must outlive the matcher;
-  // the store may change afterwards only through Remove.
-  TClipMatcher(const TListItemStore& Clips, const TCaseFolding& Fold);
+  // Folds the clips of Clips as they stand with Fold, which must outlive the
+  // matcher: at once when they hold at most FoldAtOnce bytes, else on a
+  // thread of its own (the store may change meanwhile: the thread reads a
+  // snapshot of it). Afterwards the clips may change only through Remove.
+  TClipMatcher(const TListItemStore& Clips, const TCaseFolding& Fold,
+               std::size_t FoldAtOnce = std::numeric_limits<std::size_t>::max());
+  // Stops the folding thread.
+  ~TClipMatcher();
+  TClipMatcher(const TClipMatcher&) = delete;
+  TClipMatcher& operator=(const TClipMatcher&) = delete;
 
   // The indexes of the clips that contain Text (any case), in the store's
-  // order; every clip for an empty text. Valid until the next call.
+  // order; every clip for an empty text. Waits for the folding. Valid until
+  // the next call.
   const std::vector<int>& Find(std::string_view Text);
+
+  // The search in goes: Start makes Text (not empty) the text searched,
+  // Step searches on within Budget among the clips folded so far, and Found
+  // holds the clips found for it so far (valid until the next call of
+  // either), a part of Find's answer that only grows until Done.
+  void Start(std::string_view Text);
+  void Step(const TFindBudget& Budget);
+  const std::vector<int>& Found() const;
+  // Every clip folded and searched for the text started.
+  bool Done() const;
+  // Waits for the folding thread to end (and folds what it left undone).
+  void WaitFolded();
+
   // The clips at Indexes (ascending) were removed from the store.
   void Remove(const std::vector<int>& Indexes);
-  int Count() const { return static_cast<int>(FStarts.size()) - 1; }
+  int Count() const { return FCount; }
 
 private:
-  // Appends to Found the clips from Candidates (all when null) whose folded
-  // text holds Needle.
-  void Search(const std::string& Needle, const std::vector<int>* Candidates, std::vector<int>& Found) const;
-
-  const TCaseFolding& FFold;
-  std::string FFolded;               // every clip folded, each followed by a NUL byte
-  std::vector<std::size_t> FStarts;  // where each clip starts in FFolded, and the end
-  // The answers kept: each text holds the one before it.
+  // The folded text of the clips of one block of the store: each followed by
+  // a NUL byte, Starts[I] where clip First + I starts, and the end.
+  struct TChunk {
+    int First = 0;
+    int Count = 0;
+    std::string Text;
+    std::vector<std::size_t> Starts;
+  };
+  // The answers kept: each text holds the one before it. Every clip below
+  // Scanned was searched.
   struct TAnswer {
     std::string Needle;  // folded
     std::vector<int> Found;
+    int Scanned = 0;
   };
+
+  static void FoldChunk(const TCaseFolding& Fold, const TListItemStore::TBlockView& Block, TChunk& Chunk);
+  void FoldOnThread();
+  // The clips folded so far (every clip below it), as the thread says.
+  int Folded();
+  // The chunk that holds clip I.
+  std::size_t ChunkOf(int I) const;
+  // Searches A on from A.Scanned, among the clips of Below's answer where
+  // it has searched (Below may be null); false once Budget is spent.
+  void Advance(TAnswer& A, const TAnswer* Below, const TFindBudget& Budget);
+
+  const TCaseFolding& FFold;
+  int FCount = 0;
+  std::vector<TChunk> FChunks;
+  // Read by the folding thread until it ends; dropped on this thread.
+  TListItemStore FSnapshot;
+  std::atomic<std::size_t> FReady{0};  // the chunks the thread has folded
+  std::atomic<bool> FStop{false};
+  std::atomic<bool> FEnded{false};  // the thread has ended, its work done or not
+  std::thread FThread;
+  std::size_t FChunksFolded = 0;  // FReady as last read
   std::vector<TAnswer> FAnswers;
   std::vector<int> FAll;  // every index, for the empty text
 };
@@ -105,22 +169,38 @@ public:
   // Every clip: the list's items, or while the line is open the store that
   // holds them.
   const TListItemStore& Clips() const;
-  // Removes the clips shown at Rows (ascending) from the store and the list.
-  void RemoveRows(const std::vector<int>& Rows);
   TEdit* Edit() const { return FEdit; }
 
+  // How much each go does (the defaults suit a million clips).
+  void SetBudget(const TFindBudget& Budget) { FBudget = Budget; }
+  // Clips remain to be searched or listed for the text typed (the goes that
+  // do it run from a timer of the window).
+  bool Searching() const;
+  // Searches and lists the rest at once, waiting for the folding.
+  void Complete();
+  // Waits until every clip is folded (for a caller that measures).
+  void WaitFolded();
+
 private:
-  void Show(const std::vector<int>& Found);
+  // The list shows every clip again (the line stays open).
+  void ShowAll();
+  // One go: searches on and puts the rows found into the list.
+  void Go();
 
   TListBox* FList;
   TLabel* FCaption;
-  TEdit* FEdit = nullptr;  // made at the first opening, owned by the window
+  TEdit* FEdit = nullptr;    // made at the first opening, owned by the window
+  TTimer* FTimer = nullptr;  // runs the goes after the first; made with the edit
   bool FOpen = false;
   bool FFiltered = false;  // the list shows the clips found, FClips holds them all
   TListItemStore FClips;   // while open: every clip
+  TFindBudget FBudget;
   // Made at the first opening and kept: setting up the locale's tables
   // costs more than folding a million clips.
   std::unique_ptr<TCaseFolding> FFold;
-  std::unique_ptr<TClipMatcher> FMatcher;
-  std::vector<int> FShown;  // the clip of each row while open
+  std::unique_ptr<TClipMatcher> FMatcher;  // while open
+  std::string FShownText;                  // the text the list is filtered by
+  std::vector<int> FShown;                 // the clip of each row while filtered
+  int FWantedRow = -1;                     // the row to focus once the list holds it
+  int FWantedFrom = -1;                    // the focused row then (-1: none yet)
 };

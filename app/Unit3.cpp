@@ -1,8 +1,12 @@
 #include "app/Unit3.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/Unit2.h"
 #include "controls/colorbtns/ColorBtns.h"
 #include "controls/gradient/Gradient.h"
+#include "vcl/backend/Backend.h"
 #include "vcl/controls/Label.h"
 #include "vcl/controls/Memo.h"
 
@@ -28,6 +32,52 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner) {}
 void TForm3::Loaded() {
   TForm::Loaded();
   SetCaption("Pellox – Help");
+  FLayoutWidth = Width();
+  FLayoutHeight = Height();
+  FAboutPlace = Color95Button2->BoundsRect();
+  FClosePlace = Color95Button1->BoundsRect();
+  FMemoPlace = Memo1->BoundsRect();
+}
+
+void TForm3::DoShow() {
+  FitWorkArea();
+  TForm::DoShow();
+}
+
+void TForm3::FitWorkArea() {
+  if (!Backend() || FLayoutWidth == 0) return;
+  // The work area the window opens in: the main window's monitor's.
+  const TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  const bool OnMain = Main && Main != this && Main->Visible();
+  const TRect Area = Backend()->WorkAreaAt(OnMain ? Main->BoundsRect() : BoundsRect());
+  const bool Narrow = !Area.IsEmpty() && Area.Width() < FLayoutWidth;
+  constexpr int Gap = 4;
+  // Shorter than the layout where the area is (a panel beside a small
+  // screen): the help text gives up the height, down to a few lines.
+  const int Lowest = FMemoPlace.Top + 3 * std::abs(Memo1->Font()->Height()) + Gap + FClosePlace.Height();
+  const int H = Area.IsEmpty() ? FLayoutHeight : std::clamp(Area.Height(), Lowest, FLayoutHeight);
+  const int Up = FLayoutHeight - H;
+  TRect About = FAboutPlace, Close = FClosePlace, Text = FMemoPlace;
+  Text.Bottom -= Up;
+  int W = FLayoutWidth;
+  if (Narrow) {
+    // Side by side below the help text, which scrolls in what is left of
+    // its place; the window ends at the text's right edge.
+    const int Top = Text.Bottom - Close.Height();
+    About = Bounds(FMemoPlace.Left, Top, About.Width(), About.Height());
+    Close = Bounds(About.Right + Gap, Top, Close.Width(), Close.Height());
+    Text.Bottom = Top - Gap;
+    W = FMemoPlace.Right + 1;
+  } else {
+    OffsetRect(About, 0, -Up);
+    OffsetRect(Close, 0, -Up);
+  }
+  if (W == Width() && H == Height()) return;
+  Color95Button2->SetBounds(About.Left, About.Top, About.Width(), About.Height());
+  Color95Button1->SetBounds(Close.Left, Close.Top, Close.Width(), Close.Height());
+  Memo1->SetBounds(Text.Left, Text.Top, Text.Width(), Text.Height());
+  SetBounds(Left(), Top(), W, H);
+  KeepInWorkArea();
 }
 
 void TForm3::Color95Button1Click(TObject*) { Close(); }

@@ -33,6 +33,19 @@ public:
 protected:
   // Escape closes the window, as its Close button does.
   bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
+  // Fits the window to the work area it opens in (see FitWorkArea).
+  void DoShow() override;
+
+private:
+  // Where the work area is narrower than the layout (a large scale on a
+  // small screen: 426 pixels at a scale of 3 on 1280), the window drops the
+  // column of its two buttons: they go side by side below the help text,
+  // which scrolls in a shorter box, and the window ends at the text's right
+  // edge. Where it is lower, the help text gives up the height and the
+  // buttons move up with its end. Elsewhere the window keeps its layout.
+  void FitWorkArea();
+  int FLayoutWidth = 0, FLayoutHeight = 0;
+  TRect FAboutPlace, FClosePlace, FMemoPlace;  // their places in the layout
 };
 
 extern TForm3* Form3;

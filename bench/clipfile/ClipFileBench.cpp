@@ -167,10 +167,12 @@ int FileFigures() {
   Form1->HemisphereButton2Click(nullptr);  // sorting off again
 
   // Finding, as the user types in the find line: each key with the list
-  // filtered and repainted. The first letter folds every clip and searches
-  // them all; a letter more looks among the clips found; a letter erased
-  // goes back to the answer kept; Escape shows every clip again.
+  // filtered and repainted. Ctrl+F starts folding every clip on a thread;
+  // a key searches and lists one go's worth (the rest comes in later goes,
+  // between events); a letter more looks among the clips found; a letter
+  // erased goes back to the answer kept; Escape shows every clip again.
   auto* Keys = static_cast<THeadlessBackend*>(Backend());
+  TFindLine* Find = Form1->FindLine();
   const auto Do = [&](const std::function<void()>& Queue) {
     Queue();
     Application->ProcessMessages();
@@ -184,56 +186,95 @@ int FileFigures() {
   };
   const auto Typed = [&](const char* Text) { return [Keys, Text] { Keys->TypeText(Text); }; };
   const auto Close = [&] {
-    if (Form1->FindLine()->IsOpen()) Do(Escape);
+    if (Find->IsOpen()) Do(Escape);
+  };
+  // The line opened and every clip folded, as a moment after Ctrl+F.
+  const auto Opened = [&] {
+    Close();
+    Do(CtrlF);
+    Find->WaitFolded();
+  };
+  // A text typed and every clip found for it listed, as after a pause.
+  const auto Listed = [&](const char* Text) {
+    Do(Typed(Text));
+    Find->Complete();
+    Paint();
   };
   const TTime FindOpen = bench::Median(Runs, Close, [&] { Do(CtrlF); });
-  const TTime FindFirst = bench::Median(
+  const TTime FindFold = bench::Median(Runs, Close, [&] {
+    Do(CtrlF);
+    Find->WaitFolded();
+  });
+  std::string LoweredLines;
+  const TTime BaseLower = bench::Median(
+      Runs, [&] { std::string().swap(LoweredLines); },
+      [&] {
+        for (const std::string& L : Lines) {
+          for (const char C : L) LoweredLines += static_cast<char>(bench::AsciiLower(static_cast<unsigned char>(C)));
+          LoweredLines += '\0';
+        }
+      });
+  std::string().swap(LoweredLines);
+  std::vector<std::string> LinesFound;
+  const TTime BaseFind = bench::Median(
+      Runs, [&] { std::vector<std::string>().swap(LinesFound); },
+      [&] {
+        for (const std::string& L : Lines)
+          if (L.find('e') != std::string::npos) LinesFound.push_back(L);
+      });
+  std::vector<std::string>().swap(LinesFound);
+  const TTime FindAtOnce = bench::Median(
       Runs,
       [&] {
         Close();
         Do(CtrlF);
       },
       [&] { Do(Typed("e")); });
-  const TTime FindRare = bench::Median(
-      Runs,
-      [&] {
-        Close();
-        Do(CtrlF);
-      },
-      [&] { Do(Typed("q")); });
+  const TTime FindFirst = bench::Median(Runs, Opened, [&] { Do(Typed("e")); });
+  const TTime FindFirstAll = bench::Median(Runs, Opened, [&] { Listed("e"); });
+  const TTime FindRare = bench::Median(Runs, Opened, [&] { Do(Typed("q")); });
   const TTime FindMore = bench::Median(
       Runs,
       [&] {
-        Close();
-        Do(CtrlF);
-        Do(Typed("e"));
+        Opened();
+        Listed("e");
       },
       [&] { Do(Typed("r")); });
   const TTime FindErase = bench::Median(
       Runs,
       [&] {
-        Close();
-        Do(CtrlF);
-        Do(Typed("e"));
-        Do(Typed("r"));
+        Opened();
+        Listed("e");
+        Listed("r");
       },
       [&] { Do([&] { Keys->KeyStroke(VK_BACK); }); });
   const TTime FindClose = bench::Median(
       Runs,
       [&] {
-        Close();
-        Do(CtrlF);
-        Do(Typed("e"));
+        Opened();
+        Listed("e");
       },
       [&] { Do(Escape); });
-  const int FoundE = [&] {
-    Close();
-    Do(CtrlF);
-    Do(Typed("e"));
-    const int N = List->Items()->Count();
+  // Remove with the list filtered: every clip shown again, the clip removed,
+  // the line opened again (the folding anew) and its first go.
+  const TTime FindRemove = bench::Median(
+      Runs,
+      [&] {
+        Opened();
+        Listed("e");
+        List->SetItemIndex(1000);
+      },
+      [&] { Do([] { Form1->ZClick(nullptr); }); });
+  const auto FoundFor = [&](const char* Text) {
+    Opened();
+    Do(Typed(Text));
+    const int First = List->Items()->Count();
+    Find->Complete();
+    const int All = List->Items()->Count();
     Do(Escape);
-    return N;
-  }();
+    return std::to_string(First) + " of " + std::to_string(All) + " found";
+  };
+  const std::string FoundE = FoundFor("e"), FoundEr = FoundFor("er"), FoundQ = FoundFor("q");
 
   // A 16 MB line among the clips, on the screen: its paint against the paint
   // of ordinary lines, its copy to the clipboard (through the hidden memo)
@@ -382,13 +423,19 @@ int FileFigures() {
   bench::BudgetRow("page down and repaint", PageDown, 1);
   bench::BudgetRow("add a clip to the sorted list and repaint", Add, 1);
   bench::BudgetRow("delete the current clip and repaint", Delete, 1);
-  bench::BudgetRow("find: Ctrl+F opens the find line", FindOpen, 50);
-  bench::BudgetRow("find: the first letter, every clip folded and searched (" + std::to_string(FoundE) + " found)",
-                   FindFirst, 50);
-  bench::BudgetRow("find: the first letter, few found", FindRare, 50);
-  bench::BudgetRow("find: a letter more, among the clips found", FindMore, 50);
+  bench::BudgetRow("find: Ctrl+F opens the find line (the folding starts on its thread)", FindOpen, 50);
+  // The folding's work is the thread's: both clocks are the wall clock's.
+  bench::Row("find: every clip folded on its thread, from Ctrl+F (wall clock)", {FindFold.Wall, FindFold.Wall},
+             "ASCII lowering of every line", {BaseLower.Wall, BaseLower.Wall});
+  bench::BudgetRow("find: the first letter at once after Ctrl+F (as far as folded)", FindAtOnce, 50);
+  bench::BudgetRow("find: the first letter, its first go (" + FoundE + ")", FindFirst, 50);
+  bench::Row("find: the first letter, every go until all are listed", FindFirstAll,
+             "plain search of every line, the lines found copied", BaseFind);
+  bench::BudgetRow("find: the first letter, few found (" + FoundQ + ")", FindRare, 50);
+  bench::BudgetRow("find: a letter more, among the clips found (" + FoundEr + ")", FindMore, 50);
   bench::BudgetRow("find: a letter erased", FindErase, 50);
   bench::BudgetRow("find: Escape, every clip shown again", FindClose, 50);
+  bench::BudgetRow("find: Remove with the list filtered (the line opened again, its first go)", FindRemove, 50);
   bench::Row("paint the list showing a 16 MB line", LongPaint, "paint of ordinary lines", ListPaint);
   bench::Row(std::string("copy the 16 MB line (double-click)") + (Copied ? "" : " NOT COPIED WHOLE"), Copy,
              "a copy of its bytes", PlainCopy);

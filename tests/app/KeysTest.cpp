@@ -1,4 +1,6 @@
 // The main window's keys, pressed as a user presses them, and the find line.
+#include <algorithm>
+
 #include "ProgramFixture.h"
 #include "app/ClipFind.h"
 
@@ -230,6 +232,157 @@ TEST_F(KeysTest, CommandsOnEveryClipShowEveryClipFirst) {
   EXPECT_EQ(ReadFile("Varnoth.Man"), "");
 }
 
+// A list longer than one go: the key lists the first rows found, the timer
+// of the find line the others, a few at each tick (the fixture's clock moves
+// on between steps, so that a tick or two comes after each), and the keys
+// act on the rows shown meanwhile.
+TEST_F(KeysTest, ALongListIsFilteredInGoesAndKeysActOnTheRowsShown) {
+  std::string File;
+  TClips Matches;
+  for (int I = 0; I < 30; ++I) {
+    File += "Match " + std::to_string(I) + "\r\nother\r\n";
+    Matches.push_back("Match " + std::to_string(I));
+  }
+  WriteFile("Varnoth.Man", File);
+  // The list shows the start of Whole, and not all of it yet.
+  const auto Partly = [&](const TClips& Whole) {
+    const TClips Shown = Clips();
+    EXPECT_GE(Shown.size(), 4u);
+    EXPECT_LT(Shown.size(), Whole.size());
+    EXPECT_TRUE(std::equal(Shown.begin(), Shown.end(), Whole.begin()));
+    EXPECT_TRUE(Form1->FindLine()->Searching());
+  };
+  TClips Two;
+  for (const char* T : {"Match 2", "Match 20", "Match 21", "Match 22", "Match 23", "Match 24", "Match 25", "Match 26",
+                        "Match 27", "Match 28", "Match 29"})
+    Two.push_back(T);
+  TClips Left = Matches;
+  Left.erase(Left.begin() + 25);
+  TFindBudget Small;
+  Small.Rows = 4;
+  Run({[&] {
+         Form1->FindLine()->SetBudget(Small);
+         Press('F', {ssCtrl});
+       },
+       [&] { Type("match"); },
+       [&] {
+         Partly(Matches);
+         Type(" 2");  // narrows among the rows found so far and the rest
+       },
+       [&] {
+         Partly(Two);
+         H->KeyStroke(VK_BACK);
+         H->KeyStroke(VK_BACK);
+       },
+       [&] {
+         Partly(Matches);
+         Form1->FindLine()->Complete();
+         EXPECT_EQ(Clips(), Matches);
+         EXPECT_FALSE(Form1->FindLine()->Searching());
+         ClickItem(0);
+         Press(VK_END);
+         for (int I = 0; I < 4; ++I) Press(VK_UP);  // "Match 25", selected
+         Press(VK_DELETE);
+       },
+       [&] {
+         // The clips found again in goes: the focus waits for its row.
+         Partly(Left);
+         EXPECT_EQ(Form1->List->ItemIndex(), Clips().size() > 25 ? 25 : 0);
+         EXPECT_EQ(Form1->ActiveControl(), Form1->List);
+         Form1->FindLine()->Complete();
+         EXPECT_EQ(Clips(), Left);
+         EXPECT_EQ(Form1->List->ItemIndex(), 25);
+         H->KeyStroke(VK_RETURN);
+       },
+       [&] {
+         EXPECT_EQ(H->ClipboardText(), "Match 26");
+         H->KeyStroke(VK_ESCAPE);
+       },
+       [&] {
+         EXPECT_EQ(Clips().size(), 59u);
+         EXPECT_EQ(Form1->List->ItemIndex(), 51);  // "Match 26" among every clip
+         CloseProgram();
+       }});
+  EXPECT_EQ(ReadFile("Varnoth.Man").find("Match 25\r\n"), std::string::npos);
+}
+
+// The focus waits for its row after a Remove, unless the user moves it
+// meanwhile.
+TEST_F(KeysTest, AFocusMovedWhileTheRowsComeStaysWhereTheUserPutIt) {
+  std::string File;
+  for (int I = 0; I < 30; ++I) File += "Match " + std::to_string(I) + "\r\n";
+  WriteFile("Varnoth.Man", File);
+  TFindBudget Small;
+  Small.Rows = 4;
+  Run({[&] {
+         Form1->FindLine()->SetBudget(Small);
+         Press('F', {ssCtrl});
+         Type("match");
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         ClickItem(0);
+         Press(VK_END);
+         Press(VK_UP);
+         Press(VK_DELETE);  // "Match 28"
+       },
+       [&] {
+         ASSERT_TRUE(Form1->FindLine()->Searching());
+         EXPECT_EQ(Form1->List->ItemIndex(), 0);
+         Press(VK_DOWN);
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         EXPECT_EQ(Clips().size(), 29u);
+         EXPECT_EQ(Form1->List->ItemIndex(), 1);
+         CloseProgram();
+       }});
+}
+
+// Folded on a thread of its own (as a long list is), while the user types,
+// deletes and closes the line: the same clips are found.
+TEST_F(KeysTest, AListFoldedOnAThreadFindsTheSameClips) {
+  std::string File;
+  for (int I = 0; I < 3000; ++I) File += "Köln " + std::to_string(I) + "\r\nANDERE\r\n";
+  WriteFile("Varnoth.Man", File);
+  TFindBudget Threaded;
+  Threaded.FoldAtOnce = 0;
+  Run({[&] {
+         Form1->FindLine()->SetBudget(Threaded);
+         Press('F', {ssCtrl});
+         Type("KÖLN 1");
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         EXPECT_EQ(Clips().size(), 1111u);  // 1, 10..19, 100..199, 1000..1999
+         EXPECT_EQ(Clips().front(), "Köln 1");
+         ClickItem(0);
+         Press(VK_DELETE);  // the list changes: folded anew
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         EXPECT_EQ(Clips().size(), 1110u);
+         Press('F', {ssCtrl});  // back in the line, its text selected
+         Type("KÖLN 19");
+       },
+       [&] {
+         Form1->FindLine()->Complete();
+         // "Köln 19", "Köln 190".."Köln 199", "Köln 1900".."Köln 1999"
+         EXPECT_EQ(Clips().size(), 111u);
+         H->KeyStroke(VK_ESCAPE);
+       },
+       [&] {
+         EXPECT_EQ(Clips().size(), 5999u);
+         Press('F', {ssCtrl});
+         Type("andere");
+         H->KeyStroke(VK_ESCAPE);  // closed while the thread may still fold
+       },
+       [&] {
+         EXPECT_FALSE(Form1->FindLine()->IsOpen());
+         CloseProgram();
+       }});
+}
+
 // ---- The search itself ----
 
 std::vector<int> Found(TClipMatcher& M, const std::string& Text) { return M.Find(Text); }
@@ -273,6 +426,54 @@ TEST(ClipMatcherTest, AnswersKeptFollowTheClipsRemoved) {
   EXPECT_EQ(Found(M, "ab"), (std::vector<int>{0, 1, 3}));  // the shorter one kept too
   EXPECT_EQ(Found(M, ""), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(Found(M, "y"), (std::vector<int>{2}));
+}
+
+// A list folded on a thread (from a snapshot: the store changes meanwhile),
+// searched in goes of a few clips each: every go's answer is the start of
+// the whole one, and the whole one is the answer of a list folded at once.
+TEST(ClipMatcherTest, FoldedOnAThreadAndSearchedInGoesItAnswersAsAtOnce) {
+  TListItemStore Clips;
+  for (int I = 0; I < 20000; ++I)
+    Clips.Append((I % 3 ? "Straße " : "STRASSE ") + std::to_string(I) + (I % 7 ? " Ärger" : " ärger"));
+  const TCaseFolding Fold;
+  TClipMatcher AtOnce(Clips, Fold);
+  TClipMatcher OnThread(Clips, Fold, 0);
+  TClipMatcher InGoes(Clips, Fold, 0);
+  for (int I = 0; I < Clips.Count(); I += 3) Clips.Put(I, "changed after the snapshot");
+  TFindBudget Go;
+  Go.Bytes = 1;  // a block's clips at a time
+  Go.Candidates = 500;
+  const char* Texts[] = {"straße 1", "straße 12", "strasse", "1 är", "ärger", "straße 1", "zzz", "99"};
+  for (const char* Text : Texts) {
+    const std::vector<int> Whole = AtOnce.Find(Text);
+    EXPECT_EQ(OnThread.Find(Text), Whole) << Text;
+    InGoes.Start(Text);
+    std::vector<int> Before;
+    for (int Goes = 0; !InGoes.Done(); ++Goes) {
+      ASSERT_LT(Goes, 100000) << Text;
+      InGoes.Step(Go);
+      const std::vector<int>& Part = InGoes.Found();
+      ASSERT_LE(Part.size(), Whole.size()) << Text;
+      ASSERT_TRUE(std::equal(Before.begin(), Before.end(), Part.begin())) << Text;  // only grows
+      ASSERT_TRUE(std::equal(Part.begin(), Part.end(), Whole.begin())) << Text;     // the start of the whole
+      Before = Part;
+    }
+    EXPECT_EQ(InGoes.Found(), Whole) << Text;
+  }
+}
+
+// A matcher dropped while its thread folds stops the thread.
+TEST(ClipMatcherTest, DroppedWhileFoldingItStopsItsThread) {
+  TListItemStore Clips;
+  for (int I = 0; I < 50000; ++I) Clips.Append("clip " + std::to_string(I));
+  const TCaseFolding Fold;
+  for (int I = 0; I < 3; ++I) {
+    TClipMatcher M(Clips, Fold, 0);
+    if (I == 1) {
+      EXPECT_EQ(M.Find("clip 4999").size(), 11u);
+    }
+    Clips.Delete(0);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,12 @@
 #ifndef PELLOX_FIXTURE_SCALE
 #define PELLOX_FIXTURE_SCALE 1
 #endif
+// The screen in device pixels: by default as large as the scale needs for
+// a screen of 1024 x 768 pixels of the program's.
+#ifndef PELLOX_FIXTURE_SCREEN_WIDTH
+#define PELLOX_FIXTURE_SCREEN_WIDTH (1024 * PELLOX_FIXTURE_SCALE)
+#define PELLOX_FIXTURE_SCREEN_HEIGHT (768 * PELLOX_FIXTURE_SCALE)
+#endif
 
 namespace {
 
@@ -23,7 +29,8 @@ class TProgramEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     const int Scale = PELLOX_FIXTURE_SCALE;
-    InstallBackend(std::make_unique<THeadlessBackend>(1024 * Scale, 768 * Scale, Scale));
+    InstallBackend(
+        std::make_unique<THeadlessBackend>(PELLOX_FIXTURE_SCREEN_WIDTH, PELLOX_FIXTURE_SCREEN_HEIGHT, Scale));
     RegisterProgramClasses();
   }
   void TearDown() override { InstallBackend(nullptr); }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # with-xvfb.sh COMMAND [ARG...]
-# Runs COMMAND with DISPLAY set to a virtual X server of its own (1024x768,
-# XVFB_DEPTH bits, 24 unless set, on a display number the server picks free),
+# Runs COMMAND with DISPLAY set to a virtual X server of its own (XVFB_SCREEN
+# pixels, 1024x768 unless set, of XVFB_DEPTH bits, 24 unless set, on a
+# display number the server picks free),
 # then stops the server (its process id is in XVFB_PID meanwhile)
 # and exits with COMMAND's status. Exits 77, which CTest takes as "skipped",
 # when Xvfb is not installed.
@@ -14,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # -noreset: the server keeps running when its last client leaves, instead of
 # refusing connections while it starts afresh between two clients of a test.
-Xvfb -displayfd 3 -screen 0 "1024x768x${XVFB_DEPTH:-24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768}x${XVFB_DEPTH:-24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 tries=0
 while [ ! -s "$work/display" ]; do

@@ -221,6 +221,25 @@ TEST_F(ListFixture, ReplaceTakesAllItemsInOneChangeUpToTheCapacity) {
   EXPECT_EQ(Items(*List), (std::vector<std::string>{"x", "y", "z"}));
 }
 
+TEST_F(ListFixture, AppendInOrderKeepsTheFocusSelectionAndScrolling) {
+  List->SetFocus();
+  Window.Click(10, RowY(2));
+  List->SetTopIndex(3);
+  TListItemStore More;
+  for (const char* T : {"x", "y"}) More.Append(T);
+  List->Items()->AppendInOrder(More);
+  EXPECT_EQ(Items(*List).size(), 12u);
+  EXPECT_EQ(List->Items()->Get(11), "y");
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_EQ(SelectedIndices(*List), (std::vector<int>{2}));
+  EXPECT_EQ(List->TopIndex(), 3);
+  // Past the capacity nothing is taken.
+  List->SetCapacity(13);
+  for (const char* T : {"p", "q"}) More.Append(T);
+  EXPECT_THROW(List->Items()->AppendInOrder(More), Exception);
+  EXPECT_EQ(List->Items()->Count(), 12);
+}
+
 TEST_F(ListFixture, ALongLinePaintsAsItsVisibleBeginning) {
   // A line of megabytes paints only what can show; the pixels are those of
   // its first few thousand bytes. Pieces of three bytes and stray bytes

@@ -61,6 +61,71 @@ TEST(ListItemStore, ManyItemsAcrossBlocksKeepOrderAndSelection) {
   EXPECT_EQ(S.SelCount(), 0);
 }
 
+TEST(ListItemStore, ASharedCopyKeepsTheBytesItWasTakenWithBlockByBlockWhileTheStoreChanges) {
+  // Several blocks, one of them a long item alone (shared as it is).
+  TListItemStore S;
+  std::vector<std::string> Before;
+  for (int I = 0; I < 6000; ++I) Before.push_back("clip " + std::to_string(I));
+  Before.insert(Before.begin() + 3000, std::string(TListItemStore::MaxBlockBytes, 'L'));
+  for (const std::string& T : Before) S.Append(T);
+  const TListItemStore Snap = S.SharedCopy();
+  const auto Texts = [&Snap] {
+    std::vector<std::string> R;
+    for (std::size_t K = 0; K < Snap.BlockCount(); ++K) {
+      const TListItemStore::TBlockView B = Snap.Block(K);
+      for (std::size_t I = 0, From = 0; I < B.Ends.size(); From = B.Ends[I++])
+        R.emplace_back(B.Text.substr(From, B.Ends[I] - From));
+    }
+    return R;
+  };
+  ASSERT_EQ(Texts(), Before);
+  // Every kind of change, in every block: the snapshot stays as it was.
+  std::vector<std::string> After = Before;
+  for (int I = 0; I < S.Count(); I += 97) {
+    S.Put(I, "changed");
+    After[static_cast<std::size_t>(I)] = "changed";
+  }
+  S.Put(3000, "short now");
+  After[3000] = "short now";
+  S.Insert(10, "inserted");
+  After.insert(After.begin() + 10, "inserted");
+  S.Delete(5000);
+  After.erase(After.begin() + 5000);
+  EXPECT_EQ(Texts(), Before);
+  EXPECT_EQ(All(S), After);
+  S.Clear();
+  EXPECT_EQ(Texts(), Before);
+}
+
+TEST(ListItemStore, AppendItemsMovesEveryItemAndItsSelectionAfterTheOwnOnes) {
+  const struct { int Own, Appended; } Cases[] = {{0, 0}, {0, 5}, {5, 0}, {3, 5000}, {5000, 3}, {4096, 4096}};
+  for (const auto& C : Cases) {
+    TListItemStore S, Other;
+    std::vector<std::string> Expected;
+    for (int I = 0; I < C.Own; ++I) Expected.push_back("a" + std::to_string(I));
+    for (int I = 0; I < C.Appended; ++I) Expected.push_back("b" + std::to_string(I));
+    for (int I = 0; I < C.Own; ++I) S.Append(Expected[static_cast<std::size_t>(I)]);
+    for (int I = 0; I < C.Appended; ++I) Other.Append(Expected[static_cast<std::size_t>(C.Own + I)]);
+    if (C.Own > 0) S.SetSelected(C.Own - 1, true);
+    if (C.Appended > 0) Other.SetSelected(C.Appended - 1, true);
+    S.AppendItems(Other);
+    EXPECT_EQ(All(S), Expected) << C.Own << "+" << C.Appended;
+    EXPECT_EQ(Other.Count(), 0);
+    EXPECT_EQ(S.SelCount(), (C.Own > 0) + (C.Appended > 0));
+    if (C.Appended > 0) {
+      EXPECT_TRUE(S.Selected(S.Count() - 1));
+    }
+    // The store goes on working across the seam.
+    if (S.Count() > 0) {
+      S.Insert(C.Own, "seam");
+      S.Delete(S.Count() - 1);
+      Expected.insert(Expected.begin() + C.Own, "seam");
+      Expected.pop_back();
+      EXPECT_EQ(All(S), Expected) << C.Own << "+" << C.Appended;
+    }
+  }
+}
+
 TEST(Utf8Text, InvalidBytesReadAsWindows1252) {
   // 0x80 is the euro sign, 0xE9 alone is e-acute; a valid sequence stays whole.
   EXPECT_EQ(utf8text::ToValidUtf8("\x80\xE9 \xC3\xA9"), "\xE2\x82\xAC\xC3\xA9 \xC3\xA9");

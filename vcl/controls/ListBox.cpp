@@ -137,6 +137,15 @@ void TListBoxStrings::ExchangeInOrder(TListItemStore& Items) {
   L.ItemsChanged();
 }
 
+void TListBoxStrings::AppendInOrder(TListItemStore& Items) {
+  TListBox& L = *FOwner;
+  if (static_cast<std::size_t>(L.FItems.Count()) + static_cast<std::size_t>(Items.Count()) > L.FCapacity)
+    throw Exception("Unable to insert a line");
+  if (Items.Count() == 0) return;
+  L.FItems.AppendItems(Items);
+  L.ItemsChanged();
+}
+
 void TListBoxStrings::SetUpdateState(bool Updating) {
   FOwner->FUpdating = Updating;
   if (!Updating) FOwner->ItemsChanged();

@@ -42,6 +42,11 @@ public:
   // length changes at the cost of a swap. The focus goes to the first item.
   // Past the capacity it throws as Add does and changes nothing.
   void ExchangeInOrder(TListItemStore& Items);
+  // Moves the items of Items (left empty) after the list's own, taken as
+  // they stand: in a sorted list they must sort after every item it holds.
+  // Nothing is copied; the focus, the selection and the scrolling stay.
+  // Past the capacity it throws as Add does and changes nothing.
+  void AppendInOrder(TListItemStore& Items);
 
 protected:
   void SetUpdateState(bool Updating) override;

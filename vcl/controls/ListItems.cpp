@@ -263,6 +263,22 @@ TListItemStore TListItemStore::SharedCopy() const {
   return Copy;
 }
 
+void TListItemStore::AppendItems(TListItemStore& Other) {
+  if (Other.FBlocks.empty()) return;
+  FBlocks.reserve(FBlocks.size() + Other.FBlocks.size());
+  for (TBlock& B : Other.FBlocks) {
+    FStarts.push_back(FCount);
+    FCount += B.Count();
+    FSelCount += B.SelCount;
+    FBlocks.push_back(std::move(B));
+  }
+  Other.Clear();
+}
+
+TListItemStore::TBlockView TListItemStore::Block(std::size_t B) const {
+  return TBlockView{FBlocks[B].Text, FBlocks[B].Ends};
+}
+
 void TListItemStore::SetKeyed(bool Value) {
   if (Value == Keyed()) return;
   FCollator = Value ? std::make_unique<TCollator>() : nullptr;

@@ -60,6 +60,20 @@ public:
   // offsets alone, and may be read on another thread while this store
   // changes. Its items are unselected and it holds no collator.
   TListItemStore SharedCopy() const;
+  // Moves every item of Other (left empty) after the last of this store's,
+  // block by block: nothing is copied.
+  void AppendItems(TListItemStore& Other);
+
+  // The items block by block, for work done a block at a time (a thread
+  // going through a SharedCopy): the block's bytes and the end of each of
+  // its items in them, valid until the store changes.
+  struct TBlockView {
+    std::string_view Text;
+    const std::vector<std::uint32_t>& Ends;
+  };
+  std::size_t BlockCount() const { return FBlocks.size(); }
+  TBlockView Block(std::size_t B) const;
+
   // Calls Fn with every item's bytes, in order.
   template <class TFn>
   void ForEach(TFn&& Fn) const {
