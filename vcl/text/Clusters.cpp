@@ -1,10 +1,10 @@
 #include "vcl/text/Clusters.h"
 
-#include <unicode/ubrk.h>
-
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "vcl/text/TextLibraries.h"
 #include "vcl/text/Utf8Text.h"
 
 namespace text {
@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t Reach = 64;
 
 struct TCloseBreak {
-  void operator()(UBreakIterator* B) const { ubrk_close(B); }
+  const TTextLibraries* L;
+  void operator()(UBreakIterator* B) const { L->ubrk_close(B); }
 };
 
 // The boundaries of the bytes From..To (at character starts), From and To
@@ -24,6 +25,14 @@ struct TCloseBreak {
 std::vector<std::size_t> Boundaries(std::string_view Text, std::size_t From, std::size_t To) {
   std::vector<std::size_t> Out{From};
   if (From >= To) return Out;
+  // ASCII needs no rules: every character is a cluster of its own, but for
+  // CR LF, which is one.
+  const std::string_view Piece = Text.substr(From, To - From);
+  if (std::all_of(Piece.begin(), Piece.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+    for (std::size_t Pos = From + 1; Pos <= To; ++Pos)
+      if (Pos == To || Text[Pos - 1] != '\r' || Text[Pos] != '\n') Out.push_back(Pos);
+    return Out;
+  }
   // ICU reads UTF-16: each code unit remembers the byte its character starts at.
   std::u16string Units;
   std::vector<std::size_t> Bytes;
@@ -39,16 +48,19 @@ std::vector<std::size_t> Boundaries(std::string_view Text, std::size_t From, std
     Bytes.push_back(Pos);
   }
   Bytes.push_back(To);
+  const TTextLibraries* L = TextLibraries();
   UErrorCode Status = U_ZERO_ERROR;
   std::unique_ptr<UBreakIterator, TCloseBreak> Breaks(
-      ubrk_open(UBRK_CHARACTER, "", Units.data(), static_cast<int32_t>(Units.size()), &Status));
-  if (U_FAILURE(Status) || !Breaks) {
-    // Without ICU's data every character stands alone.
+      L != nullptr ? L->ubrk_open(UBRK_CHARACTER, "", Units.data(), static_cast<int32_t>(Units.size()), &Status)
+                   : nullptr,
+      TCloseBreak{L});
+  if (L == nullptr || U_FAILURE(Status) || !Breaks) {
+    // Without ICU or its data every character stands alone.
     for (std::size_t I = 1; I < Bytes.size(); ++I)
       if (Bytes[I] != Bytes[I - 1]) Out.push_back(Bytes[I]);
     return Out;
   }
-  for (int32_t B = ubrk_next(Breaks.get()); B != UBRK_DONE; B = ubrk_next(Breaks.get()))
+  for (int32_t B = L->ubrk_next(Breaks.get()); B != UBRK_DONE; B = L->ubrk_next(Breaks.get()))
     Out.push_back(Bytes[static_cast<std::size_t>(B)]);
   if (Out.back() != To) Out.push_back(To);
   return Out;
