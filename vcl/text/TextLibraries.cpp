@@ -65,8 +65,10 @@ bool Load(TTextLibraries& L) {
   // Libraries of which one part is missing are of no use: none is kept.
   for (void* Handle : {HarfBuzz, FriBidi, Icu})
     if (Handle != nullptr) dlclose(Handle);
-  std::fprintf(stderr, "%s: the text libraries cannot be loaded (%s): text is drawn without shaping and in the "
-               "order it is written\n", program_invocation_short_name, Error.c_str());
+  std::fprintf(stderr,
+               "%s: the text libraries cannot be loaded (%s): text is drawn without shaping and in the "
+               "order it is written\n",
+               program_invocation_short_name, Error.c_str());
   std::fflush(stderr);
   return false;
 }

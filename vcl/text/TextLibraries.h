@@ -18,39 +18,39 @@
 
 namespace text {
 
-#define PELLOX_HARFBUZZ_FUNCTIONS(F)                                                                           \
-  F(hb_blob_create_from_file)                                                                                  \
-  F(hb_blob_destroy)                                                                                           \
-  F(hb_buffer_add_utf32)                                                                                       \
-  F(hb_buffer_clear_contents)                                                                                  \
-  F(hb_buffer_create)                                                                                          \
-  F(hb_buffer_destroy)                                                                                         \
-  F(hb_buffer_get_glyph_infos)                                                                                 \
-  F(hb_buffer_get_glyph_positions)                                                                             \
-  F(hb_buffer_set_direction)                                                                                   \
-  F(hb_buffer_set_flags)                                                                                       \
-  F(hb_buffer_set_script)                                                                                      \
-  F(hb_face_create)                                                                                            \
-  F(hb_face_destroy)                                                                                           \
-  F(hb_font_create)                                                                                            \
-  F(hb_font_destroy)                                                                                           \
-  F(hb_font_get_glyph_h_advance)                                                                               \
-  F(hb_font_get_nominal_glyph)                                                                                 \
-  F(hb_font_set_scale)                                                                                         \
-  F(hb_shape)                                                                                                  \
-  F(hb_unicode_funcs_get_default)                                                                              \
-  F(hb_unicode_general_category)                                                                               \
+#define PELLOX_HARFBUZZ_FUNCTIONS(F) \
+  F(hb_blob_create_from_file)        \
+  F(hb_blob_destroy)                 \
+  F(hb_buffer_add_utf32)             \
+  F(hb_buffer_clear_contents)        \
+  F(hb_buffer_create)                \
+  F(hb_buffer_destroy)               \
+  F(hb_buffer_get_glyph_infos)       \
+  F(hb_buffer_get_glyph_positions)   \
+  F(hb_buffer_set_direction)         \
+  F(hb_buffer_set_flags)             \
+  F(hb_buffer_set_script)            \
+  F(hb_face_create)                  \
+  F(hb_face_destroy)                 \
+  F(hb_font_create)                  \
+  F(hb_font_destroy)                 \
+  F(hb_font_get_glyph_h_advance)     \
+  F(hb_font_get_nominal_glyph)       \
+  F(hb_font_set_scale)               \
+  F(hb_shape)                        \
+  F(hb_unicode_funcs_get_default)    \
+  F(hb_unicode_general_category)     \
   F(hb_unicode_script)
 
-#define PELLOX_FRIBIDI_FUNCTIONS(F)                                                                            \
-  F(fribidi_get_bidi_type)                                                                                     \
-  F(fribidi_get_bidi_types)                                                                                    \
-  F(fribidi_get_bracket_types)                                                                                 \
+#define PELLOX_FRIBIDI_FUNCTIONS(F) \
+  F(fribidi_get_bidi_type)          \
+  F(fribidi_get_bidi_types)         \
+  F(fribidi_get_bracket_types)      \
   F(fribidi_get_par_embedding_levels_ex)
 
-#define PELLOX_ICU_FUNCTIONS(F)                                                                                \
-  F(ubrk_open)                                                                                                 \
-  F(ubrk_next)                                                                                                 \
+#define PELLOX_ICU_FUNCTIONS(F) \
+  F(ubrk_open)                  \
+  F(ubrk_next)                  \
   F(ubrk_close)
 
 // Every function of the three libraries that the text code calls, by the
