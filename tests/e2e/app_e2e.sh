@@ -73,6 +73,17 @@ start
 unset LANG LOCPATH PELLOX_FIRST_FRAME
 first_frame() { grep -q '^pellox: first frame at [0-9][0-9]*$' "$work/out"; }
 eventually first_frame || fail "no report of the first frame"
+# Its start loads no text library for these Latin clips, and makes one
+# connection to the X server: the clipboard's is made at the first copy.
+for lib in libharfbuzz libfribidi libicuuc; do
+  grep -q "$lib" "/proc/$pid/maps" && fail "$lib is loaded for Latin text"
+done
+if command -v ss >/dev/null 2>&1; then
+  # The server's ends of its connections, and the peers of the program's.
+  ss -xn | awk '$5 ~ /X11-unix/ { print $6 }' >"$work/server-ends"
+  connections=$(ss -xpn | grep "pid=$pid," | awk '{ print $8 }' | grep -cxFf "$work/server-ends")
+  [ "$connections" -eq 1 ] || fail "$connections connections to the X server at the first frame"
+fi
 click $((MX + 1 + 8)) $((MY + 113 + 8))
 click $((MX + 256 + 8)) $((MY + 1 + 8))
 ended 0

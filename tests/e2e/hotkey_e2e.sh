@@ -89,3 +89,28 @@ eventually grep -q "the hotkey Super+V cannot be used: another program holds Sup
 kill "$pid"
 ended 0
 echo "ok: a key held by another program is named and the program goes on"
+
+# Without XTEST's client library (an unreadable one first on the library
+# path): the hotkey still brings Pellox up and Enter copies the clip; no key
+# is sent, and the program goes on.
+kill "$recorder_pid" 2>/dev/null
+mkdir -p "$work/broken"
+: >"$work/broken/libXtst.so.6"
+# (Only the program's: the test's tools need the library themselves.)
+LD_LIBRARY_PATH="$work/broken" "$work/pellox" >"$work/out" 2>&1 &
+pid=$!
+eventually visible Pellox || fail "the main window did not appear without XTEST: $(cat "$work/out")"
+main=$(xdotool search --onlyvisible --name '^Pellox$' | head -n 1)
+start_recorder
+recorder_window=$(xdotool search --name '^key recorder$' | head -n 1)
+eventually focused_is "$recorder_window" || fail "the key recorder does not have the keyboard"
+xdotool key super+v
+eventually focused_is "$main" || fail "the hotkey did not give Pellox the keyboard without XTEST"
+xdotool key Down Return
+eventually clipboard_is beta || fail "Enter did not copy the clip without XTEST: '$(xclip -o -selection clipboard)'"
+sleep 0.5
+[ "$(typed)" = "" ] || fail "keys were sent without XTEST: $(typed)"
+kill -0 "$pid" 2>/dev/null || fail "the program ended without XTEST: $(cat "$work/out")"
+kill "$pid"
+ended 0
+echo "ok: without XTEST's library Enter copies, sends no key, and the program goes on"

@@ -32,9 +32,10 @@ deb=$(ls "$work"/out/pellox_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package made: $(cat "$work/cpack.log")"
 [ "$(dpkg-deb -f "$deb" Package)" = pellox ] || fail "the package is not named pellox"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-# The libraries' packages come from dpkg-shlibdeps.
+# The libraries' packages come from dpkg-shlibdeps, and from the sonames of those
+# loaded at run time (the text stack, XTEST).
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libfreetype libfontconfig libx11 libxext libharfbuzz libfribidi libicu libc6 fonts-liberation2 fonts-noto-core; do
+for lib in libfreetype libfontconfig libx11 libxext libxtst libharfbuzz libfribidi libicu libc6 fonts-liberation2 fonts-noto-core; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 # The windows speak X11 themselves: no game library is pulled in.

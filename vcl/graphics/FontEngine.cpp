@@ -8,7 +8,6 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <hb.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <tuple>
 
 #include "vcl/core/Classes.h"
+#include "vcl/text/TextLibraries.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ struct TFontFaceData {
   FT_Face Face = nullptr;
   hb_font_t* Shaping = nullptr;  // made when first shaped with
   ~TFontFaceData() {
-    if (Shaping != nullptr) hb_font_destroy(Shaping);
+    if (Shaping != nullptr) text::TextLibraries()->hb_font_destroy(Shaping);
     if (Face != nullptr) FT_Done_Face(Face);
   }
 };
@@ -314,16 +314,17 @@ const TGlyphImage& TFontFace::GlyphById(std::uint32_t Id) {
 }
 
 hb_font_t* TFontFace::ShapingFont() {
-  if (FData->Shaping == nullptr) {
+  const text::TTextLibraries* L = text::TextLibraries();
+  if (FData->Shaping == nullptr && L != nullptr) {
     // HarfBuzz reads the face's own tables (its cmap, advances and layout
     // tables) at the face's size in 1/64 pixel; the glyphs it picks are
     // drawn by FreeType, hinted, as all others are.
-    hb_blob_t* Blob = hb_blob_create_from_file(FFile.c_str());
-    hb_face_t* Face = hb_face_create(Blob, static_cast<unsigned>(FIndex));
-    hb_blob_destroy(Blob);
-    FData->Shaping = hb_font_create(Face);
-    hb_face_destroy(Face);
-    hb_font_set_scale(FData->Shaping, FPixelSize * 64, FPixelSize * 64);
+    hb_blob_t* Blob = L->hb_blob_create_from_file(FFile.c_str());
+    hb_face_t* Face = L->hb_face_create(Blob, static_cast<unsigned>(FIndex));
+    L->hb_blob_destroy(Blob);
+    FData->Shaping = L->hb_font_create(Face);
+    L->hb_face_destroy(Face);
+    L->hb_font_set_scale(FData->Shaping, FPixelSize * 64, FPixelSize * 64);
   }
   return FData->Shaping;
 }

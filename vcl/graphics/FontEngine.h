@@ -72,7 +72,8 @@ public:
   TFontFace& FaceWith(char32_t C);
   // A glyph by its index in this face (as shaping picks it).
   const TGlyphImage& GlyphById(std::uint32_t Id);
-  // The face's HarfBuzz font, at the face's size.
+  // The face's HarfBuzz font, at the face's size (null when the shaping
+  // libraries cannot be loaded).
   hb_font_t* ShapingFont();
   // Lines of text already shaped in this face (their glyphs may come from
   // fallback faces), so that painting the same text again does not shape

@@ -58,13 +58,14 @@ private:
 // position Pen and returns the pen position after them; with Out, adds the
 // placed glyphs (their Char counted from Base). Text that needs no shaping
 // takes each character's own glyph, one after the other (the platform we
-// imitate does not kern); other text is ordered and shaped (Shaping.h), the
+// imitate does not kern), and so does all text when the shaping libraries
+// cannot be loaded; other text is ordered and shaped (Shaping.h), the
 // glyphs' advances those of the glyphs drawn except where shaping moved them.
 int LayOut(TFontFace& F, const TChar* Begin, const TChar* End, int Pen, std::size_t Base, std::vector<TPlaced>* Out) {
   std::u32string Chars;
   Chars.reserve(static_cast<std::size_t>(End - Begin));
   for (const TChar* P = Begin; P != End; ++P) Chars += P->C;
-  if (!text::TextNeedsShaping(Chars)) {
+  if (!text::TextNeedsShaping(Chars) || !text::CanShape()) {
     for (std::size_t I = 0; I < Chars.size(); ++I) {
       const TGlyphImage& G = F.Glyph(Chars[I]);
       if (Out != nullptr) Out->push_back({&G, Pen, Pen, 0, G.Advance, Base + I, false});
@@ -334,7 +335,7 @@ TTextLine::TTextLine(const TFont& Font, std::string_view Text)
   const std::size_t N = L.size();
   std::u32string Chars;
   for (const TChar& C : L) Chars += C.C;
-  FPlain = !text::TextNeedsShaping(Chars);
+  FPlain = !text::TextNeedsShaping(Chars) || !text::CanShape();
   TFontFace& F = FontFace(Font);
   std::vector<TPlaced> Glyphs;
   FWidth = LayOut(F, L.data(), L.data() + N, 0, &Glyphs);

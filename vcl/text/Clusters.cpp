@@ -1,10 +1,12 @@
 #include "vcl/text/Clusters.h"
 
-#include <unicode/ubrk.h>
-
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "vcl/text/TextLibraries.h"
 #include "vcl/text/Utf8Text.h"
 
 namespace text {
@@ -16,14 +18,42 @@ namespace {
 constexpr std::size_t Reach = 64;
 
 struct TCloseBreak {
-  void operator()(UBreakIterator* B) const { ubrk_close(B); }
+  const TTextLibraries* L;
+  void operator()(UBreakIterator* B) const { L->ubrk_close(B); }
 };
+
+// Characters that are in a cluster of their own whatever stands beside them,
+// but for CR before LF (their grapheme cluster break property is Other,
+// Control, CR or LF): Latin and its spacing modifiers, Greek and Cyrillic
+// without their combining marks, punctuation, currency signs and symbols.
+// Text of them alone needs no ICU.
+constexpr std::pair<char32_t, char32_t> Alone[] = {
+    {0x0000, 0x02FF}, {0x0370, 0x0482}, {0x048A, 0x052F}, {0x1E00, 0x1FFF},
+    {0x2010, 0x2027}, {0x2030, 0x205E}, {0x2070, 0x20CF}, {0x2100, 0x2BFF},
+};
+
+bool StandsAlone(char32_t C) {
+  return std::any_of(std::begin(Alone), std::end(Alone), [C](const auto& R) { return C >= R.first && C <= R.second; });
+}
 
 // The boundaries of the bytes From..To (at character starts), From and To
 // included, as byte positions.
 std::vector<std::size_t> Boundaries(std::string_view Text, std::size_t From, std::size_t To) {
   std::vector<std::size_t> Out{From};
   if (From >= To) return Out;
+  // Text of characters that never join a neighbour needs no rules: every
+  // character is a cluster of its own, but for CR LF, which is one.
+  bool Simple = true;
+  for (std::size_t Pos = From, Length = 0; Simple && Pos < To; Pos += Length)
+    Simple = StandsAlone(utf8text::DecodeAt(Text, Pos, Length));
+  if (Simple) {
+    for (std::size_t Pos = From, Length = 0; Pos < To; Pos += Length) {
+      utf8text::DecodeAt(Text, Pos, Length);
+      const std::size_t Next = std::min(Pos + Length, To);
+      if (Next == To || Text[Pos] != '\r' || Text[Next] != '\n') Out.push_back(Next);
+    }
+    return Out;
+  }
   // ICU reads UTF-16: each code unit remembers the byte its character starts at.
   std::u16string Units;
   std::vector<std::size_t> Bytes;
@@ -39,16 +69,19 @@ std::vector<std::size_t> Boundaries(std::string_view Text, std::size_t From, std
     Bytes.push_back(Pos);
   }
   Bytes.push_back(To);
+  const TTextLibraries* L = TextLibraries();
   UErrorCode Status = U_ZERO_ERROR;
   std::unique_ptr<UBreakIterator, TCloseBreak> Breaks(
-      ubrk_open(UBRK_CHARACTER, "", Units.data(), static_cast<int32_t>(Units.size()), &Status));
-  if (U_FAILURE(Status) || !Breaks) {
-    // Without ICU's data every character stands alone.
+      L != nullptr ? L->ubrk_open(UBRK_CHARACTER, "", Units.data(), static_cast<int32_t>(Units.size()), &Status)
+                   : nullptr,
+      TCloseBreak{L});
+  if (L == nullptr || U_FAILURE(Status) || !Breaks) {
+    // Without ICU or its data every character stands alone.
     for (std::size_t I = 1; I < Bytes.size(); ++I)
       if (Bytes[I] != Bytes[I - 1]) Out.push_back(Bytes[I]);
     return Out;
   }
-  for (int32_t B = ubrk_next(Breaks.get()); B != UBRK_DONE; B = ubrk_next(Breaks.get()))
+  for (int32_t B = L->ubrk_next(Breaks.get()); B != UBRK_DONE; B = L->ubrk_next(Breaks.get()))
     Out.push_back(Bytes[static_cast<std::size_t>(B)]);
   if (Out.back() != To) Out.push_back(To);
   return Out;

@@ -1,10 +1,9 @@
 #include "vcl/text/Shaping.h"
 
-#include <fribidi.h>
-#include <hb.h>
-
 #include <algorithm>
 #include <memory>
+
+#include "vcl/text/TextLibraries.h"
 
 namespace text {
 
@@ -67,8 +66,8 @@ const hb_feature_t PlainFeatures[] = {
     {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
 };
 
-bool IsMark(hb_unicode_funcs_t* U, char32_t C) {
-  switch (hb_unicode_general_category(U, C)) {
+bool IsMark(const TTextLibraries& L, hb_unicode_funcs_t* U, char32_t C) {
+  switch (L.hb_unicode_general_category(U, C)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
@@ -98,7 +97,8 @@ struct TRun {
 };
 
 struct TDestroyBuffer {
-  void operator()(hb_buffer_t* B) const { hb_buffer_destroy(B); }
+  const TTextLibraries* L;
+  void operator()(hb_buffer_t* B) const { L->hb_buffer_destroy(B); }
 };
 
 // The largest text FriBidi is given; what lies beyond is drawn at the
@@ -131,9 +131,15 @@ bool TextNeedsShaping(std::u32string_view Text) {
   return std::any_of(Text.begin(), Text.end(), [](char32_t C) { return C >= 0xAD && NeedsShaping(C); });
 }
 
+bool CanShape() { return TextLibraries() != nullptr; }
+
 bool RightToLeftParagraph(std::u32string_view Text) {
+  // Text of left-to-right scripts alone needs no library to tell.
+  if (std::none_of(Text.begin(), Text.end(), MayTurnRightToLeft)) return false;
+  const TTextLibraries* L = TextLibraries();
+  if (L == nullptr) return false;
   for (const char32_t C : Text) {
-    const FriBidiCharType T = fribidi_get_bidi_type(C);
+    const FriBidiCharType T = L->fribidi_get_bidi_type(C);
     if (FRIBIDI_IS_LETTER(T)) return FRIBIDI_IS_RTL(T);
   }
   return false;
@@ -142,8 +148,9 @@ bool RightToLeftParagraph(std::u32string_view Text) {
 TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   TShapedLine Out;
   const std::size_t N = Text.size();
-  if (N == 0) return Out;
-  hb_unicode_funcs_t* Unicode = hb_unicode_funcs_get_default();
+  const TTextLibraries* L = TextLibraries();
+  if (N == 0 || L == nullptr) return Out;
+  hb_unicode_funcs_t* Unicode = L->hb_unicode_funcs_get_default();
 
   std::vector<FriBidiChar> Chars(Text.begin(), Text.end());
   // Levels by the bidirectional algorithm, the paragraph's direction from
@@ -154,11 +161,11 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
     std::vector<FriBidiCharType> Types(static_cast<std::size_t>(Count));
     std::vector<FriBidiBracketType> Brackets(static_cast<std::size_t>(Count));
     std::vector<FriBidiLevel> Levels(static_cast<std::size_t>(Count));
-    fribidi_get_bidi_types(Chars.data(), Count, Types.data());
-    fribidi_get_bracket_types(Chars.data(), Count, Types.data(), Brackets.data());
+    L->fribidi_get_bidi_types(Chars.data(), Count, Types.data());
+    L->fribidi_get_bracket_types(Chars.data(), Count, Types.data(), Brackets.data());
     static_assert(sizeof(FriBidiChar) == sizeof(std::uint32_t));
     FriBidiParType Direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), Count, &Direction, Levels.data()) != 0) {
+    if (L->fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), Count, &Direction, Levels.data()) != 0) {
       Out.RightToLeft = FRIBIDI_IS_RTL(Direction);
       const std::uint8_t Base = Out.RightToLeft ? 1 : 0;
       for (std::size_t I = 0; I < N; ++I)
@@ -188,7 +195,7 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   int PrevFace = -1;
   for (std::size_t I = 0; I < N; ++I) {
     const char32_t C = Chars[I];
-    hb_script_t S = hb_unicode_script(Unicode, C);
+    hb_script_t S = L->hb_unicode_script(Unicode, C);
     const bool Shared = S == HB_SCRIPT_COMMON || S == HB_SCRIPT_INHERITED || S == HB_SCRIPT_UNKNOWN;
     if (Shared)
       S = Last;
@@ -198,9 +205,9 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
     int Face = -1;
     if (PrevFace >= 0 && IsDefaultIgnorable(C)) {
       Face = PrevFace;
-    } else if (PrevFace >= 0 && (Shared || IsMark(Unicode, C))) {
+    } else if (PrevFace >= 0 && (Shared || IsMark(*L, Unicode, C))) {
       hb_codepoint_t Glyph = 0;
-      if (hb_font_get_nominal_glyph(Faces.Font(PrevFace), C, &Glyph)) Face = PrevFace;
+      if (L->hb_font_get_nominal_glyph(Faces.Font(PrevFace), C, &Glyph)) Face = PrevFace;
     }
     FaceOf[I] = PrevFace = Face >= 0 ? Face : Faces.FaceFor(C);
   }
@@ -224,34 +231,34 @@ TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces) {
   }
   Runs.back().End = N;
 
-  const std::unique_ptr<hb_buffer_t, TDestroyBuffer> Buffer(hb_buffer_create());
+  const std::unique_ptr<hb_buffer_t, TDestroyBuffer> Buffer(L->hb_buffer_create(), TDestroyBuffer{L});
   TWordCache* Cache = Faces.Words();
   // Shapes Chars[From, To) of run R into Glyphs (in visual order).
   auto Shape = [&](const TRun& R, std::size_t From, std::size_t To, std::vector<TShapedGlyph>& Glyphs) {
     hb_buffer_t* B = Buffer.get();
-    hb_buffer_clear_contents(B);
-    hb_buffer_add_utf32(B, Chars.data(), static_cast<int>(std::min<std::size_t>(N, INT32_MAX)),
-                        static_cast<unsigned>(From), static_cast<int>(To - From));
+    L->hb_buffer_clear_contents(B);
+    L->hb_buffer_add_utf32(B, Chars.data(), static_cast<int>(std::min<std::size_t>(N, INT32_MAX)),
+                           static_cast<unsigned>(From), static_cast<int>(To - From));
     const bool Rtl = (R.Level & 1) != 0;
-    hb_buffer_set_direction(B, Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(B, R.Script);
+    L->hb_buffer_set_direction(B, Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    L->hb_buffer_set_script(B, R.Script);
     unsigned Flags = HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES;
     if (From == 0) Flags |= HB_BUFFER_FLAG_BOT;
     if (To == N) Flags |= HB_BUFFER_FLAG_EOT;
-    hb_buffer_set_flags(B, static_cast<hb_buffer_flags_t>(Flags));
+    L->hb_buffer_set_flags(B, static_cast<hb_buffer_flags_t>(Flags));
     hb_font_t* Font = Faces.Font(R.Face);
     const bool Plain = PlainScript(R.Script);
-    hb_shape(Font, B, Plain ? PlainFeatures : nullptr, Plain ? std::size(PlainFeatures) : 0);
+    L->hb_shape(Font, B, Plain ? PlainFeatures : nullptr, Plain ? std::size(PlainFeatures) : 0);
     unsigned Count = 0;
-    const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
-    const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, &Count);
+    const hb_glyph_info_t* Info = L->hb_buffer_get_glyph_infos(B, &Count);
+    const hb_glyph_position_t* Pos = L->hb_buffer_get_glyph_positions(B, &Count);
     for (unsigned I = 0; I < Count; ++I) {
       TShapedGlyph G;
       G.Face = R.Face;
       G.Id = Info[I].codepoint;
       G.Char = Info[I].cluster;
       G.Advance = Pos[I].x_advance;
-      G.Nominal = hb_font_get_glyph_h_advance(Font, Info[I].codepoint);
+      G.Nominal = L->hb_font_get_glyph_h_advance(Font, Info[I].codepoint);
       G.XOffset = Pos[I].x_offset;
       G.YOffset = Pos[I].y_offset;
       G.RightToLeft = Rtl;

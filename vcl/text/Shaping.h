@@ -106,11 +106,16 @@ struct TShapedLine {
   std::vector<TShapedGlyph> Glyphs;
 };
 
+// Whether the shaping libraries can be loaded (TextLibraries.h): the first
+// call loads them. Without them text is drawn as text that needs no shaping.
+bool CanShape();
+
 // Whether the paragraph's first strong character is right-to-left.
 bool RightToLeftParagraph(std::u32string_view Text);
 
 // Shapes one line (no line breaks in it) as one paragraph. Control
 // characters below U+0020 and default-ignorable characters make no glyph.
+// Without the shaping libraries (CanShape), no glyph at all.
 TShapedLine ShapeLine(std::u32string_view Text, TFaceSource& Faces);
 
 }  // namespace text

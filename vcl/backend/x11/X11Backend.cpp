@@ -137,8 +137,6 @@ TX11Backend::TX11Backend(int Scale) {
   // are kept and read again only when they change.
   XSelectInput(D, FX->Root, PropertyChangeMask);
   FWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  FClipboard = std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
-  FClipboard->SetOwnWindows([this](unsigned long XWindow) { return OwnsXWindow(XWindow); });
   FSound = std::make_unique<TSoundPlayer>();
 }
 
@@ -853,15 +851,27 @@ void TX11Backend::EndBusy() {
   if (FBusyDepth > 0 && --FBusyDepth == 0 && FBusyPointer) FBusyPointer->End();
 }
 
+TX11Clipboard* TX11Backend::Clipboard() {
+  // Its connection is made when the clipboard is first used, not at start:
+  // most starts copy nothing for a while.
+  if (!FClipboard && !FClipboardTried && !DisplayLost()) {
+    FClipboardTried = true;
+    FClipboard =
+        std::make_unique<TX11Clipboard>([this](const std::string& DisplayName) { ConnectionLost(DisplayName); });
+    FClipboard->SetOwnWindows([this](unsigned long XWindow) { return OwnsXWindow(XWindow); });
+  }
+  return FClipboard && FClipboard->Valid() ? FClipboard.get() : nullptr;
+}
+
 void TX11Backend::SetClipboardText(TSharedText Text) {
-  if (FClipboard && FClipboard->Valid())
-    FClipboard->SetText(std::move(Text));
+  if (TX11Clipboard* C = Clipboard())
+    C->SetText(std::move(Text));
   else
     FLocalClipboard = Text ? *Text : std::string();
 }
 
 std::string TX11Backend::ClipboardText() {
-  if (FClipboard && FClipboard->Valid()) return FClipboard->Text();
+  if (TX11Clipboard* C = Clipboard()) return C->Text();
   return FLocalClipboard;
 }
 

@@ -86,6 +86,9 @@ private:
   void ConnectionLost(const std::string& DisplayName);
   void Translate(const void* XEvent);
   void Push(TBackendEvent Event);
+  // The clipboard, its connection made at the first call; null when it
+  // cannot be made.
+  TX11Clipboard* Clipboard();
 
   TDisplayScale FScale;
   std::unique_ptr<TX11State> FX;
@@ -94,6 +97,7 @@ private:
   TWindowId FNextId = 1;
   std::deque<TBackendEvent> FEvents;  // made of X events, not yet taken
   std::unique_ptr<TX11Clipboard> FClipboard;
+  bool FClipboardTried = false;
   std::unique_ptr<TSoundPlayer> FSound;
   std::unique_ptr<TX11HotKeyThread> FHotKey;
   std::atomic<bool> FHotKeyPressed{false};  // set by the hotkey's thread

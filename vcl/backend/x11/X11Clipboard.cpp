@@ -371,19 +371,26 @@ TX11Clipboard::TX11Clipboard(std::function<void(const std::string&)> OnLost) : F
       [Self](const std::string& DisplayName) { Self->ConnectionLost(DisplayName); });
   I.W = XCreateSimpleWindow(I.D, DefaultRootWindow(I.D), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(I.D, I.W, PropertyChangeMask);
-  I.Clipboard = XInternAtom(I.D, "CLIPBOARD", False);
-  I.Targets = XInternAtom(I.D, "TARGETS", False);
-  I.Utf8 = XInternAtom(I.D, "UTF8_STRING", False);
-  I.Text = XInternAtom(I.D, "TEXT", False);
-  I.Incr = XInternAtom(I.D, "INCR", False);
-  I.Timestamp = XInternAtom(I.D, "TIMESTAMP", False);
-  I.Manager = XInternAtom(I.D, "CLIPBOARD_MANAGER", False);
-  I.SaveTargets = XInternAtom(I.D, "SAVE_TARGETS", False);
-  I.Multiple = XInternAtom(I.D, "MULTIPLE", False);
-  I.AtomPair = XInternAtom(I.D, "ATOM_PAIR", False);
-  // The property on our own window into which the owners of a selection
-  // write what we asked them for.
-  I.Prop = XInternAtom(I.D, "VCL_SELECTION_DATA", False);
+  // Every atom in one round trip. VCL_SELECTION_DATA is the property on our
+  // own window into which the owners of a selection write what we asked
+  // them for.
+  char* Names[] = {const_cast<char*>("CLIPBOARD"),
+                   const_cast<char*>("TARGETS"),
+                   const_cast<char*>("UTF8_STRING"),
+                   const_cast<char*>("TEXT"),
+                   const_cast<char*>("INCR"),
+                   const_cast<char*>("TIMESTAMP"),
+                   const_cast<char*>("CLIPBOARD_MANAGER"),
+                   const_cast<char*>("SAVE_TARGETS"),
+                   const_cast<char*>("MULTIPLE"),
+                   const_cast<char*>("ATOM_PAIR"),
+                   const_cast<char*>("VCL_SELECTION_DATA")};
+  Atom* Into[] = {&I.Clipboard, &I.Targets,     &I.Utf8,     &I.Text,     &I.Incr, &I.Timestamp,
+                  &I.Manager,   &I.SaveTargets, &I.Multiple, &I.AtomPair, &I.Prop};
+  static_assert(std::size(Names) == std::size(Into));
+  Atom Atoms[std::size(Names)] = {};
+  XInternAtoms(I.D, Names, static_cast<int>(std::size(Names)), False, Atoms);
+  for (std::size_t K = 0; K < std::size(Names); ++K) *Into[K] = Atoms[K];
   long Max = XExtendedMaxRequestSize(I.D);
   if (Max == 0) Max = XMaxRequestSize(I.D);
   // Request sizes are in 4-byte units; keep room for the request header.

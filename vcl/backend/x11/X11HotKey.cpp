@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -54,9 +55,35 @@ unsigned ModifierOf(Display* D, KeySym Sym) {
   return Mask;
 }
 
+// XTEST's client library is loaded at the first paste-back, not at start:
+// most runs never send a key. Null when it cannot be loaded; keys are not
+// sent then, as on a display without the extension.
+struct TXTest {
+  decltype(&::XTestQueryExtension) QueryExtension = nullptr;
+  decltype(&::XTestFakeKeyEvent) FakeKeyEvent = nullptr;
+};
+
+const TXTest* XTest() {
+  static const TXTest* const Loaded = []() -> const TXTest* {
+    void* Library = dlopen(PELLOX_XTST_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (Library == nullptr) return nullptr;
+    static TXTest Functions;
+    Functions.QueryExtension =
+        reinterpret_cast<decltype(&::XTestQueryExtension)>(dlsym(Library, "XTestQueryExtension"));
+    Functions.FakeKeyEvent = reinterpret_cast<decltype(&::XTestFakeKeyEvent)>(dlsym(Library, "XTestFakeKeyEvent"));
+    if (Functions.QueryExtension == nullptr || Functions.FakeKeyEvent == nullptr) {
+      dlclose(Library);
+      return nullptr;
+    }
+    return &Functions;
+  }();
+  return Loaded;
+}
+
 bool ServerHasXTest(Display* D) {
   int Event = 0, Error = 0, Major = 0, Minor = 0;
-  return XTestQueryExtension(D, &Event, &Error, &Major, &Minor);
+  const TXTest* X = XTest();
+  return X != nullptr && X->QueryExtension(D, &Event, &Error, &Major, &Minor);
 }
 
 }  // namespace
@@ -189,7 +216,7 @@ bool SendKeysTo(Display* D, unsigned long Target, const TKeyCombination& Keys) {
   if (Map) {
     for (int I = 0; I < 8 * Map->max_keypermod; ++I) {
       const KeyCode K = Map->modifiermap[I];
-      if (K && (Down[K / 8] & (1 << (K % 8)))) XTestFakeKeyEvent(D, K, False, CurrentTime);
+      if (K && (Down[K / 8] & (1 << (K % 8)))) XTest()->FakeKeyEvent(D, K, False, CurrentTime);
     }
   }
   // The combination's modifiers pressed, the key, and all released.
@@ -200,10 +227,10 @@ bool SendKeysTo(Display* D, unsigned long Target, const TKeyCombination& Keys) {
                                   {Mod4Mask, XK_Super_L}})
     if (Keys.Modifiers & Mask)
       if (const KeyCode M = XKeysymToKeycode(D, Sym)) Held.push_back(M);
-  for (const KeyCode M : Held) XTestFakeKeyEvent(D, M, True, CurrentTime);
-  XTestFakeKeyEvent(D, Code, True, CurrentTime);
-  XTestFakeKeyEvent(D, Code, False, CurrentTime);
-  for (auto M = Held.rbegin(); M != Held.rend(); ++M) XTestFakeKeyEvent(D, *M, False, CurrentTime);
+  for (const KeyCode M : Held) XTest()->FakeKeyEvent(D, M, True, CurrentTime);
+  XTest()->FakeKeyEvent(D, Code, True, CurrentTime);
+  XTest()->FakeKeyEvent(D, Code, False, CurrentTime);
+  for (auto M = Held.rbegin(); M != Held.rend(); ++M) XTest()->FakeKeyEvent(D, *M, False, CurrentTime);
   if (Map) XFreeModifiermap(Map);
   XSync(D, False);
   return true;
