@@ -61,6 +61,21 @@ eventually() {
   done
 }
 hex() { od -An -tx1 "$1" | tr -d ' \n'; }
+# stop PID...: asks each process to end (SIGTERM), waits up to 5 s for all,
+# then ends those still there (SIGKILL): a window manager or compositor that
+# hangs on its way out cannot hold the test.
+stop() {
+  for p in "$@"; do kill "$p" 2>/dev/null; done
+  n=0
+  for p in "$@"; do
+    while kill -0 "$p" 2>/dev/null && [ "$n" -lt 100 ]; do
+      n=$((n + 1))
+      sleep 0.05
+    done
+    kill -9 "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
+}
 # visible NAME: a window titled NAME is shown.
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }

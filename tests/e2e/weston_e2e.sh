@@ -103,6 +103,6 @@ sleep 0.3
 xdotool click 1
 ended 0
 # Weston and its XWayland end before the runtime directory goes.
-for p in $helpers; do kill "$p" 2>/dev/null; done
-for p in $helpers; do wait "$p" 2>/dev/null; done
+# shellcheck disable=SC2086
+stop $helpers
 helpers=""

@@ -23,7 +23,7 @@ keeper=""
 manager=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  [ -n "$manager" ] && stop "$manager"
   [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
   rm -rf "$work"
 }
