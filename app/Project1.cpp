@@ -104,7 +104,6 @@ int main(int argc, char** argv) {
   // Before any thread starts (the display's libraries start some), so that
   // every thread blocks the termination signals and only ours takes them.
   TTerminationSignals Signals;
-  RegisterProgramClasses();
   bool Help = false;
   std::optional<std::string> ScreenshotDir;
   TSettings Given;  // from the command line
@@ -143,6 +142,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Fontconfig reads its configuration on a thread of its own meanwhile: the
+  // first frame waits for it, and the rest of the start (the class tables,
+  // the settings, the clip file's lock, the display) takes less time. Not
+  // for --help, which draws nothing.
+  std::optional<TFontEngineStart> Fonts;
+  if (!Help) Fonts.emplace();
+  RegisterProgramClasses();
   // The configuration file first; a bad line is named and skipped.
   const TEnvironment Environment = ProcessEnvironment();
   const std::string Config = ConfigPath(Environment);
@@ -203,8 +209,6 @@ int main(int argc, char** argv) {
   };
   if (!Lock.Reason().empty()) std::fprintf(stderr, "pellox: %s\n", Lock.Reason().c_str());
 
-  // Fontconfig reads its configuration while the backend connects to the display.
-  const TFontEngineStart Fonts;
   try {
     if (!DisplayAvailable()) throw Exception("no X display (DISPLAY is not set)");
     // Without a scale given, the desktop's.

@@ -5,6 +5,12 @@
 // then; and the times each is woken while it sits idle, also with the
 // program's main window rolled up (clicked with xdotool, when installed).
 //
+// The resident memory is also given by what holds it, from
+// /proc/PID/smaps: the program's own file (code, read-only data,
+// relocations), the shared libraries, the heap and other anonymous memory
+// (malloc arenas, thread stacks, images), the font files and fontconfig's
+// caches mapped, and the shared-memory image.
+//
 // Prints rows "| measure | Pellox | baseline | ratio |".
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +59,47 @@ long long TaskSum(pid_t Pid, const char* Field) {
   return Sum;
 }
 
+// What holds resident memory, by the mapping's file.
+enum TMemoryKind { mkProgram, mkLibraries, mkAnonymous, mkFonts, mkFontCaches, mkSharedImage, mkOther, mkKinds };
+const char* const MemoryKindNames[mkKinds] = {
+    "the program's own file", "shared libraries", "heap and anonymous memory", "font files", "fontconfig's caches",
+    "shared-memory image",    "other mappings"};
+
+TMemoryKind KindOf(const std::string& Path, const std::string& Exe) {
+  if (Path.empty() || Path[0] == '[') return mkAnonymous;  // [heap], [stack], arenas, large allocations
+  if (Path == Exe) return mkProgram;
+  if (Path.rfind("/SYSV", 0) == 0) return mkSharedImage;
+  if (Path.find("/fontconfig/") != std::string::npos) return mkFontCaches;
+  if (Path.find("/fonts/") != std::string::npos) return mkFonts;
+  if (Path.find(".so") != std::string::npos) return mkLibraries;
+  return mkOther;
+}
+
+// Resident kB of Pid by kind of mapping.
+std::vector<double> ResidentByKind(pid_t Pid) {
+  std::vector<double> Kb(mkKinds, 0);
+  std::error_code Error;
+  const std::string Exe = fs::read_symlink("/proc/" + std::to_string(Pid) + "/exe", Error).string();
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/smaps");
+  TMemoryKind Kind = mkOther;
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line.rfind("Rss:", 0) == 0) {
+      Kb[Kind] += static_cast<double>(std::atoll(Line.c_str() + 4));
+    } else if (!Line.empty() && std::isxdigit(static_cast<unsigned char>(Line[0])) && Line.find('-') < Line.find(' ')) {
+      // "start-end perms offset dev inode   path": the path is the sixth field.
+      std::size_t At = 0;
+      for (int Field = 0; Field < 5 && At != std::string::npos; ++Field) {
+        At = Line.find(' ', At);
+        if (At != std::string::npos) At = Line.find_first_not_of(' ', At);
+      }
+      std::string Path = At == std::string::npos ? std::string() : Line.substr(At);
+      if (const std::size_t Deleted = Path.find(" (deleted)"); Deleted != std::string::npos) Path.resize(Deleted);
+      Kind = KindOf(Path, Exe);
+    }
+  }
+  return Kb;
+}
+
 long long Wakeups(pid_t Pid) {
   return TaskSum(Pid, "voluntary_ctxt_switches:") + TaskSum(Pid, "nonvoluntary_ctxt_switches:");
 }
@@ -61,6 +109,7 @@ struct TRun {
   pid_t Pid = -1;
   int Err = -1;
   double WallMs = 0, CpuMs = 0, RssMb = 0;
+  std::vector<double> KbByKind;
 
   bool Start(const std::string& Exe, const std::string& Dir) {
     int Pipe[2];
@@ -89,6 +138,7 @@ struct TRun {
       if (At != std::string::npos && Said.find('\n', At) != std::string::npos) {
         CpuMs = bench::CpuMs(Pid);
         RssMb = static_cast<double>(bench::StatusKb(Pid, "VmRSS:")) / 1024;
+        KbByKind = ResidentByKind(Pid);
         WallMs = static_cast<double>(std::atoll(Said.c_str() + At + sizeof Mark - 1) - Began) / 1e6;
         return true;
       }
@@ -172,6 +222,7 @@ int main(int argc, char** argv) {
 
   // Alternately, so that the machine's load falls on both alike.
   std::vector<double> Wall[2], Cpu[2], Rss[2];
+  std::vector<double> ByKind[2][mkKinds];
   bool Ok = true;
   for (int R = 0; R < Runs && Ok; ++R)
     for (int Which = 0; Which < 2 && Ok; ++Which) {
@@ -180,6 +231,7 @@ int main(int argc, char** argv) {
       Wall[Which].push_back(Run.WallMs);
       Cpu[Which].push_back(Run.CpuMs);
       Rss[Which].push_back(Run.RssMb);
+      for (int K = 0; K < mkKinds && Ok; ++K) ByKind[Which][K].push_back(Run.KbByKind[K]);
     }
   long long Idle[2] = {0, 0}, RolledIdle = -1;
   for (int Which = 0; Which < 2 && Ok; ++Which) {
@@ -196,6 +248,12 @@ int main(int argc, char** argv) {
   Row("start to the first frame, empty clip file (median of 11)", "ms", Median(Wall[0]), Median(Wall[1]));
   Row("processor time to it, all threads", "ms", Median(Cpu[0]), Median(Cpu[1]));
   Row("resident memory at the first frame", "MB", Median(Rss[0]), Median(Rss[1]));
+  for (int K = 0; K < mkKinds; ++K) {
+    const double Pellox = Median(ByKind[0][K]), Bare = Median(ByKind[1][K]);
+    if (Pellox == 0 && Bare == 0) continue;
+    std::printf("| resident memory at the first frame: %s | %.0f kB | bare native window: %.0f kB | %+.0f kB |\n",
+                MemoryKindNames[K], Pellox, Bare, Pellox - Bare);
+  }
   CountRow("wake-ups in 5 s idle", Idle[0], Idle[1]);
   if (RolledIdle >= 0)
     CountRow("wake-ups in 5 s idle, main window rolled up", RolledIdle, Idle[1]);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 
 #include "vcl/core/Guards.h"
@@ -224,7 +224,8 @@ void ReportOnTerminal(const std::string& Message) {
       if (I + 1 < Message.size() && Message[I + 1] == '\n') ++I;
     }
   }
-  std::cerr << Text << '\n';
+  Text += '\n';
+  std::fwrite(Text.data(), 1, Text.size(), stderr);
 }
 
 // Shows a box and returns its answer; mrNone without a desktop to show it on
