@@ -1,9 +1,11 @@
-// What the benchmarks that start the real program read of it: its memory
-// and processor time from /proc, and the output of a helper command
-// (xdotool) they run beside it.
+// What the benchmarks that start the real program share: its start up to
+// the first frame it reports, its memory and processor time from /proc, and
+// the output of a helper command (xdotool) they run beside it.
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,53 @@ inline std::string Command(const std::string& Line) {
     pclose(P);
   }
   return Out;
+}
+
+// A program started as the benchmarks start Pellox (and the bare window):
+// with PELLOX_FIRST_FRAME set, its clip file beside it (PELLOX_CLIPS unset),
+// its session files in StateDir, its standard error stream read here.
+struct TFirstFrame {
+  pid_t Pid = -1;
+  int Err = -1;            // the read end of its standard error stream
+  std::string Said;        // what it wrote there so far
+  long long FrameNs = -1;  // the CLOCK_MONOTONIC time it reported, -1 when none came
+};
+
+// Starts Exe and reads what it says until its report of the first frame is
+// complete, or TimeoutMs pass without a word. The caller ends the process
+// and closes Err.
+inline TFirstFrame StartToFirstFrame(const std::string& Exe, const std::string& StateDir, int TimeoutMs = 20000) {
+  TFirstFrame R;
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return R;
+  R.Pid = fork();
+  if (R.Pid == 0) {
+    dup2(Pipe[1], 2);
+    close(Pipe[0]);
+    setenv("PELLOX_FIRST_FRAME", "1", 1);
+    unsetenv("PELLOX_CLIPS");
+    setenv("XDG_STATE_HOME", StateDir.c_str(), 1);
+    execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(Pipe[1]);
+  if (R.Pid < 0) {
+    close(Pipe[0]);
+    return R;
+  }
+  R.Err = Pipe[0];
+  static const char Mark[] = "pellox: first frame at ";
+  char Buffer[256];
+  pollfd Wait{R.Err, POLLIN, 0};
+  for (ssize_t N; poll(&Wait, 1, TimeoutMs) > 0 && (N = read(R.Err, Buffer, sizeof Buffer)) > 0;) {
+    R.Said.append(Buffer, static_cast<std::size_t>(N));
+    const std::size_t At = R.Said.find(Mark);
+    if (At != std::string::npos && R.Said.find('\n', At) != std::string::npos) {
+      R.FrameNs = std::atoll(R.Said.c_str() + At + sizeof Mark - 1);
+      break;
+    }
+  }
+  return R;
 }
 
 }  // namespace bench

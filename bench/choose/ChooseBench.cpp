@@ -117,26 +117,10 @@ struct TChoose {
 
 // One run of the program in Dir: start, Enter and Down, the clipboard read.
 bool ChooseOnce(Display* D, const std::string& Exe, TChoose& Result) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return false;
-  const pid_t Child = fork();
-  if (Child == 0) {
-    dup2(Pipe[1], 2);
-    close(Pipe[0]);
-    setenv("PELLOX_FIRST_FRAME", "1", 1);
-    unsetenv("PELLOX_CLIPS");
-    setenv("XDG_STATE_HOME", (fs::path(Exe).parent_path() / "state").c_str(), 1);
-    execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(Pipe[1]);
-  std::string Said;
-  char Buffer[256];
-  bool Shown = false;
-  for (ssize_t N; !Shown && (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) {
-    Said.append(Buffer, static_cast<std::size_t>(N));
-    Shown = Said.find("pellox: first frame at ") != std::string::npos;
-  }
+  bench::TFirstFrame Started = bench::StartToFirstFrame(Exe, (fs::path(Exe).parent_path() / "state").string());
+  const pid_t Child = Started.Pid;
+  if (Child < 0) return false;
+  const bool Shown = Started.FrameNs >= 0;
   const Atom Clipboard = XInternAtom(D, "CLIPBOARD", False);
   bool Ok = Shown;
   if (Ok) {
@@ -173,11 +157,11 @@ bool ChooseOnce(Display* D, const std::string& Exe, TChoose& Result) {
       Result.PeakMb = static_cast<double>(StatusKb(Child, "VmHWM:")) / 1024;
     }
   } else {
-    std::fprintf(stderr, "choose_bench: the program did not show its first frame; it said: %s\n", Said.c_str());
+    std::fprintf(stderr, "choose_bench: the program did not show its first frame; it said: %s\n", Started.Said.c_str());
   }
   kill(Child, SIGTERM);
   waitpid(Child, nullptr, 0);
-  close(Pipe[0]);
+  close(Started.Err);
   return Ok;
 }
 

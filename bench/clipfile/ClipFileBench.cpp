@@ -490,28 +490,12 @@ bool TimeStarts(const std::string& Exe, int Runs, const TScreenWatch& Watch, con
   const int Left = (Watch.Width() - 274) / 2, Top = (Watch.Height() - 235) / 2;
   std::vector<double> Cpu, Wall, Rss, Peak;
   for (int Run = 0; Run < Runs; ++Run) {
-    int Pipe[2];
-    if (pipe(Pipe) != 0) return false;
     const double Began = bench::WallNow();
-    const pid_t Child = fork();
-    if (Child == 0) {
-      dup2(Pipe[1], 2);
-      close(Pipe[0]);
-      setenv("PELLOX_FIRST_FRAME", "1", 1);
-      // Its clip file beside it, its session files in the directory too.
-      unsetenv("PELLOX_CLIPS");
-      setenv("XDG_STATE_HOME", (fs::path(Exe).parent_path() / "state").c_str(), 1);
-      execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(Pipe[1]);
-    std::string Said;
-    char Buffer[256];
-    bool Shown = false;
-    for (ssize_t N; !Shown && (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) {
-      Said.append(Buffer, static_cast<std::size_t>(N));
-      Shown = Said.find("pellox: first frame at ") != std::string::npos;
-    }
+    // Its clip file beside it, its session files in the directory too.
+    bench::TFirstFrame Started = bench::StartToFirstFrame(Exe, (fs::path(Exe).parent_path() / "state").string());
+    const pid_t Child = Started.Pid;
+    if (Child < 0) return false;
+    bool Shown = Started.FrameNs >= 0;
     const double Seen = bench::WallNow();
     if (Shown) {
       Cpu.push_back(CpuMs(Child));
@@ -526,9 +510,10 @@ bool TimeStarts(const std::string& Exe, int Runs, const TScreenWatch& Watch, con
     }
     kill(Child, SIGTERM);
     waitpid(Child, nullptr, 0);
-    close(Pipe[0]);
+    close(Started.Err);
     if (!Shown) {
-      std::fprintf(stderr, "clipfile_bench: the main window did not show its first frame; it said: %s\n", Said.c_str());
+      std::fprintf(stderr, "clipfile_bench: the main window did not show its first frame; it said: %s\n",
+                   Started.Said.c_str());
       return false;
     }
     while (Watch.Shows(Left, Top, Points)) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -112,39 +112,20 @@ struct TRun {
   std::vector<double> KbByKind;
 
   bool Start(const std::string& Exe, const std::string& Dir) {
-    int Pipe[2];
-    if (pipe(Pipe) != 0) return false;
     const long long Began = MonotonicNs();
-    Pid = fork();
-    if (Pid == 0) {
-      dup2(Pipe[1], 2);
-      close(Pipe[0]);
-      setenv("PELLOX_FIRST_FRAME", "1", 1);
-      unsetenv("PELLOX_CLIPS");
-      setenv("XDG_STATE_HOME", (Dir + "state").c_str(), 1);
-      execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    bench::TFirstFrame Started = bench::StartToFirstFrame(Exe, Dir + "state");
+    Pid = Started.Pid;
+    Err = Started.Err;
+    if (Started.FrameNs < 0) {
+      std::fprintf(stderr, "startup_bench: %s reported no first frame; it said: %s\n", Exe.c_str(),
+                   Started.Said.c_str());
+      return false;
     }
-    close(Pipe[1]);
-    Err = Pipe[0];
-    static const char Mark[] = "pellox: first frame at ";
-    std::string Said;
-    char Buffer[256];
-    // A program that never reports is given up after 20 s.
-    pollfd Wait{Err, POLLIN, 0};
-    for (ssize_t N; poll(&Wait, 1, 20000) > 0 && (N = read(Err, Buffer, sizeof Buffer)) > 0;) {
-      Said.append(Buffer, static_cast<std::size_t>(N));
-      const std::size_t At = Said.find(Mark);
-      if (At != std::string::npos && Said.find('\n', At) != std::string::npos) {
-        CpuMs = bench::CpuMs(Pid);
-        RssMb = static_cast<double>(bench::StatusKb(Pid, "VmRSS:")) / 1024;
-        KbByKind = ResidentByKind(Pid);
-        WallMs = static_cast<double>(std::atoll(Said.c_str() + At + sizeof Mark - 1) - Began) / 1e6;
-        return true;
-      }
-    }
-    std::fprintf(stderr, "startup_bench: %s reported no first frame; it said: %s\n", Exe.c_str(), Said.c_str());
-    return false;
+    CpuMs = bench::CpuMs(Pid);
+    RssMb = static_cast<double>(bench::StatusKb(Pid, "VmRSS:")) / 1024;
+    KbByKind = ResidentByKind(Pid);
+    WallMs = static_cast<double>(Started.FrameNs - Began) / 1e6;
+    return true;
   }
 
   ~TRun() {
