@@ -12,7 +12,7 @@
 // it is (Changed), for the caller to take in and save again.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "app/ClipFile.h"
@@ -37,10 +37,16 @@ TSaveOutcome SaveClipFile(const TClipPlace& Place, const std::string& Contents, 
                           const TFileIdentity* Expected = nullptr,
                           ClipFile::TFileOps& Ops = ClipFile::TFileOps::System());
 
-// The clip file at Path as it is once its backup was made (the backup's
-// second name changes the file's status time and nothing else), when it is
-// still the file Expected; nothing when it changed otherwise.
-std::optional<TFileIdentity> IdentityAfterBackup(const std::string& Path, const TFileIdentity& Expected);
+// The step of SaveClipFile that replaces the clip file, for a caller that
+// reports failures itself (no recovery file; throws as ClipFile::WriteAll
+// does). Contents is asked for the text only once the file was found to be
+// Expected and its backup made (KeepOld), so a caller that joins the text
+// itself joins nothing for a file that changed. Backup: where the old file
+// was kept, if it was. False, with nothing written, when the file changed
+// since Expected.
+bool ReplaceClipFile(const TClipPlace& Place, const std::function<const std::string&()>& Contents, bool KeepOld,
+                     const TFileIdentity* Expected, std::string& Backup,
+                     ClipFile::TFileOps& Ops = ClipFile::TFileOps::System());
 
 // Writes Contents to a new recovery file in Place's state directory
 // ("recovered-<date>-<time>.Man", readable by this user only); returns its

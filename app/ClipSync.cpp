@@ -1,7 +1,6 @@
 #include "app/ClipSync.h"
 
 #include <sys/eventfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -83,32 +82,21 @@ void TClipSyncWriter::Loop() {
     Lock.unlock();
     TOutcome Outcome;
     Outcome.Generation = Job.Generation;
-    const std::string Path = FPlace.Path();
     // A change made by another program since the book last looked, up to
-    // the moment the new file would take its place, is never written over.
-    if (!(IdentifyFile(Path) == Job.Expected)) {
-      Outcome.Changed = true;
-    } else {
-      try {
-        if (FPlace.MakeDirectory) MakeDirectories(FPlace.Directory);
-        std::optional<TFileIdentity> Expected = Job.Expected;
-        struct stat Old {};
-        if (Job.KeepOld && stat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
-          Outcome.Backup = ClipFile::KeepBackup(Path);
-          Expected = IdentityAfterBackup(Path, Job.Expected);
-        }
-        if (Expected) {
-          const TListItemStore& Clips = Job.Clips;
-          ClipFile::JoinEachInto(Spare, [&Clips](auto&& Fn) { Clips.ForEach(Fn); });
-          Keeping = true;
-          const auto Unchanged = [&Path, &Expected] { return IdentifyFile(Path) == *Expected; };
-          Outcome.Saved = ClipFile::WriteAllIfUnchanged(Path, Spare, Unchanged);
-        }
-        Outcome.Changed = !Outcome.Saved;
-        if (Outcome.Saved) Outcome.Identity = IdentifyFile(Path);
-      } catch (const std::exception& E) {
-        Outcome.Error = E.what();
-      }
+    // the moment the new file would take its place, is never written over;
+    // the clips are joined only for a file found unchanged.
+    try {
+      const TListItemStore& Clips = Job.Clips;
+      const auto Joined = [&]() -> const std::string& {
+        ClipFile::JoinEachInto(Spare, [&Clips](auto&& Fn) { Clips.ForEach(Fn); });
+        Keeping = true;
+        return Spare;
+      };
+      Outcome.Saved = ReplaceClipFile(FPlace, Joined, Job.KeepOld, &Job.Expected, Outcome.Backup);
+      Outcome.Changed = !Outcome.Saved;
+      if (Outcome.Saved) Outcome.Identity = IdentifyFile(FPlace.Path());
+    } catch (const std::exception& E) {
+      Outcome.Error = E.what();
     }
     Outcome.Clips = std::move(Job.Clips);
     Lock.lock();
