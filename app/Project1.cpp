@@ -1,4 +1,5 @@
 // The entry routine of Pellox.
+#include <malloc.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -82,14 +83,20 @@ int Screenshot(const std::string& Directory, int Scale) {
   return Result;
 }
 
-// With PELLOX_FIRST_FRAME set in the environment, the program says on the
-// standard error stream when its main window's first frame is on the screen:
-// "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for the start-up
-// benchmark. The message loop is idle for the first time once it has shown
-// the main window, painted and presented.
-void ReportFirstFrame() {
-  Application->OnIdle = TNotifyEvent([](TObject*) {
+// When the start is over (the message loop is idle for the first time, once
+// it has shown the main window, painted and presented), the memory the start
+// used and let go of (the layouts read, fontconfig's set-up on its thread,
+// the first paint's scratch) goes back to the system.
+//
+// With Report (PELLOX_FIRST_FRAME set in the environment), the program then
+// says on the standard error stream when its main window's first frame is on
+// the screen: "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for
+// the start-up benchmark.
+void AfterStart(bool Report) {
+  Application->OnIdle = TNotifyEvent([Report](TObject*) {
     Application->OnIdle = nullptr;
+    malloc_trim(0);
+    if (!Report) return;
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
     std::fprintf(stderr, "pellox: first frame at %lld\n",
@@ -235,7 +242,7 @@ int main(int argc, char** argv) {
                    Error.c_str());
     }
   }
-  if (std::getenv("PELLOX_FIRST_FRAME")) ReportFirstFrame();
+  AfterStart(std::getenv("PELLOX_FIRST_FRAME") != nullptr);
   Application->Run();
   ProgramSettings().Saved = nullptr;  // the lock it names ends with this routine
   return 0;

@@ -8,9 +8,10 @@ set -eu
 # libxext-dev for shared-memory frames, libxtst-dev for the paste back); text
 # goes through the desktop's text stack (HarfBuzz, FriBidi, ICU); sounds go to
 # the desktop's sound service through the PulseAudio client, loaded at the
-# first sound (libpulse-dev for its headers).
+# first sound (libpulse-dev for its headers). lld lays out the code that
+# runs at start together (scripts/start-order.sh).
 PACKAGES="
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config lld
   libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxtst-dev libxrandr-dev
   libharfbuzz-dev libfribidi-dev libicu-dev libpulse-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core

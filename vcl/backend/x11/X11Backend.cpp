@@ -679,10 +679,7 @@ void TX11Backend::Translate(const void* Raw) {
       Push(R);
       return;
     case XEventExpose: {
-      // Repainted from the kept frame; the program paints only what was
-      // never presented.
-      const TRect Area = Bounds(E.xexpose.x, E.xexpose.y, E.xexpose.width, E.xexpose.height);
-      if (W->Frame->Repaint(W->X, Area)) return;
+      // The program presents its kept frame again (nothing is painted anew).
       if (!FEvents.empty() && FEvents.back().Kind == TBackendEventKind::Expose && FEvents.back().Window == W->Id)
         return;
       R.Kind = TBackendEventKind::Expose;

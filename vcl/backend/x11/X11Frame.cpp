@@ -88,13 +88,12 @@ void TX11Frame::Release() {
   }
   FImage = nullptr;
   FPending = false;
-  FValid = TPoint{};
 }
 
 bool TX11Frame::Reserve(int Width, int Height) {
   if (FImage && FImage->width >= Width && FImage->height >= Height) return true;
   // Grown to the larger of each side, so that a window that shrinks and
-  // grows again (rolled up and down) keeps its image.
+  // grows again (rolled up and down) keeps its band.
   if (FImage) {
     Width = std::max(Width, FImage->width);
     Height = std::max(Height, FImage->height);
@@ -162,60 +161,49 @@ void TX11Frame::AwaitCompletion(Window W) {
 
 void TX11Frame::Present(Window W, const TBitmap& Frame, const TRect& Dirty, int N) {
   if (Frame.Empty() || N < 1) return;
-  const TPoint Size{Frame.Width() * N, Frame.Height() * N};
-  if (!Reserve(Size.X, Size.Y)) return;
   const TRect R = IntersectRect(Dirty, Rect(0, 0, Frame.Width(), Frame.Height()));
   if (R.IsEmpty()) return;
-  AwaitCompletion(W);
+  // Whole frame rows of the window's width, as many as BandBytes holds (one
+  // at least), also for a smaller change: the band is made once.
+  const int Width = Frame.Width() * N;
+  const int RowBytes = Width * 4 * N;
+  const int Rows = std::clamp(BandBytes / RowBytes, 1, Frame.Height());
+  if (!Reserve(Width, Rows * N)) return;
   const int Bpp = FImage->bits_per_pixel;
   const bool Fast = FS.Format.Xrgb() && Bpp == 32 && FImage->byte_order == LSBFirst;
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    const TColor* Src = Frame.ScanLine(Y);
-    char* Row = FImage->data + static_cast<std::ptrdiff_t>(Y) * N * FImage->bytes_per_line;
-    if (Fast) {
-      // 0x00BBGGRR to 0x00RRGGBB: red and blue swap.
-      auto* Dst = reinterpret_cast<std::uint32_t*>(Row);
-      for (int X = R.Left; X < R.Right; ++X) {
-        const TColor C = Src[X];
-        std::fill_n(Dst + X * N, N, ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
-      }
-      // The squares' other rows repeat the first.
-      const std::size_t Offset = static_cast<std::size_t>(R.Left) * N * 4;
-      const std::size_t Bytes = static_cast<std::size_t>(R.Width()) * N * 4;
-      for (int K = 1; K < N; ++K) std::memcpy(Row + K * FImage->bytes_per_line + Offset, Row + Offset, Bytes);
-    } else {
-      for (int X = R.Left; X < R.Right; ++X) {
-        const unsigned long P = FS.Format.Pixel(Src[X]);
-        for (int KY = 0; KY < N; ++KY)
-          for (int KX = 0; KX < N; ++KX) XPutPixel(FImage, X * N + KX, Y * N + KY, P);
+  for (int Top = R.Top; Top < R.Bottom; Top += Rows) {
+    const int Bottom = std::min(Top + Rows, R.Bottom);
+    AwaitCompletion(W);
+    for (int Y = Top; Y < Bottom; ++Y) {
+      const TColor* Src = Frame.ScanLine(Y);
+      char* Row = FImage->data + static_cast<std::ptrdiff_t>(Y - Top) * N * FImage->bytes_per_line;
+      if (Fast) {
+        // 0x00BBGGRR to 0x00RRGGBB: red and blue swap.
+        auto* Dst = reinterpret_cast<std::uint32_t*>(Row);
+        for (int X = R.Left; X < R.Right; ++X) {
+          const TColor C = Src[X];
+          std::fill_n(Dst + X * N, N, ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
+        }
+        // The squares' other rows repeat the first.
+        const std::size_t Offset = static_cast<std::size_t>(R.Left) * N * 4;
+        const std::size_t Bytes = static_cast<std::size_t>(R.Width()) * N * 4;
+        for (int K = 1; K < N; ++K) std::memcpy(Row + K * FImage->bytes_per_line + Offset, Row + Offset, Bytes);
+      } else {
+        for (int X = R.Left; X < R.Right; ++X) {
+          const unsigned long P = FS.Format.Pixel(Src[X]);
+          for (int KY = 0; KY < N; ++KY)
+            for (int KX = 0; KX < N; ++KX) XPutPixel(FImage, X * N + KX, (Y - Top) * N + KY, P);
+        }
       }
     }
+    const unsigned Wide = static_cast<unsigned>(R.Width() * N), High = static_cast<unsigned>((Bottom - Top) * N);
+    if (FShm.shmaddr) {
+      XShmPutImage(FS.D, W, FS.Gc, FImage, R.Left * N, 0, R.Left * N, Top * N, Wide, High, True);
+      FPending = true;
+    } else {
+      // Xlib copies the pixels into the request: the band is free again.
+      XPutImage(FS.D, W, FS.Gc, FImage, R.Left * N, 0, R.Left * N, Top * N, Wide, High);
+    }
   }
-  if (R == Rect(0, 0, Frame.Width(), Frame.Height()))
-    FValid = Size;
-  else
-    FValid = TPoint{std::min(FValid.X, Size.X), std::min(FValid.Y, Size.Y)};
-  Put(W, Rect(R.Left * N, R.Top * N, R.Right * N, R.Bottom * N));
   XFlush(FS.D);
-}
-
-bool TX11Frame::Repaint(Window W, const TRect& Area) {
-  if (!FImage) return false;
-  const TRect Kept = IntersectRect(Area, Rect(0, 0, FValid.X, FValid.Y));
-  if (!Kept.IsEmpty()) {
-    AwaitCompletion(W);
-    Put(W, Kept);
-  }
-  return Kept == Area;
-}
-
-void TX11Frame::Put(Window W, const TRect& A) {
-  if (FShm.shmaddr) {
-    XShmPutImage(FS.D, W, FS.Gc, FImage, A.Left, A.Top, A.Left, A.Top, static_cast<unsigned>(A.Width()),
-                 static_cast<unsigned>(A.Height()), True);
-    FPending = true;
-  } else {
-    XPutImage(FS.D, W, FS.Gc, FImage, A.Left, A.Top, A.Left, A.Top, static_cast<unsigned>(A.Width()),
-              static_cast<unsigned>(A.Height()));
-  }
 }

@@ -1,9 +1,12 @@
-// The pixels a window shows, kept on the client in the X server's own image
-// format: a frame is converted into it where it changed and put onto the
-// window from there, and an exposure is repainted from it without asking
-// the program. Through a shared-memory segment (MIT-SHM) when the server
-// and the program share the machine, else through plain XPutImage requests
-// (a remote display, a server without the extension, or PELLOX_NO_SHM set).
+// Putting a window's frame on the screen: the frame's pixels are converted
+// into the X server's own image format in a band of rows at a time and put
+// onto the window from there. Through a shared-memory segment (MIT-SHM) when
+// the server and the program share the machine, else through plain XPutImage
+// requests (a remote display, a server without the extension, or
+// PELLOX_NO_SHM set). The band holds at most BandBytes of pixels, whatever
+// the window's size: a larger change goes in several bands, each one written
+// once the server has read the one before. The frame itself stays with the
+// program, which presents it again where the window is exposed.
 //
 // Internal to the X11 backend.
 #pragma once
@@ -64,32 +67,31 @@ struct TX11Screen {
 
 class TX11Frame {
 public:
+  // The most pixel bytes a band holds: a third of a 274 x 235 frame at
+  // scale 1, a few rows of a large one.
+  static constexpr int BandBytes = 96 * 1024;
+
   explicit TX11Frame(TX11Screen& S) : FS(S) {}
   ~TX11Frame();
   TX11Frame(const TX11Frame&) = delete;
   TX11Frame& operator=(const TX11Frame&) = delete;
 
   // Writes Frame's pixels within Dirty (frame coordinates), each one an
-  // N x N square, and puts them on W (device pixels from its origin).
-  // Before the shared image is written again, waits (at most 100 ms) for
-  // the server to have read the last put.
+  // N x N square, and puts them on W (device pixels from its origin), a band
+  // of rows at a time. Before the shared band is written again, waits (at
+  // most 100 ms) for the server to have read the last put.
   void Present(Window W, const TBitmap& Frame, const TRect& Dirty, int N);
-  // Puts the kept pixels within Area (device pixels) on W again; false when
-  // they do not cover it (nothing presented there yet).
-  bool Repaint(Window W, const TRect& Area);
-  // The server finished reading the shared image.
+  // The server finished reading the shared band.
   void Completed() { FPending = false; }
   bool Shared() const { return FShm.shmaddr != nullptr; }
 
 private:
   bool Reserve(int Width, int Height);
   void Release();
-  void Put(Window W, const TRect& Area);
   void AwaitCompletion(Window W);
 
   TX11Screen& FS;
-  XImage* FImage = nullptr;
+  XImage* FImage = nullptr;  // the band: full device rows
   XShmSegmentInfo FShm{};
   bool FPending = false;  // a shared put not yet read by the server
-  TPoint FValid;          // the kept pixels: (0, 0) to here
 };
