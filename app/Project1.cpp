@@ -83,20 +83,14 @@ int Screenshot(const std::string& Directory, int Scale) {
   return Result;
 }
 
-// When the start is over (the message loop is idle for the first time, once
-// it has shown the main window, painted and presented), the memory the start
-// used and let go of (the layouts read, fontconfig's set-up on its thread,
-// the first paint's scratch) goes back to the system.
-//
-// With Report (PELLOX_FIRST_FRAME set in the environment), the program then
-// says on the standard error stream when its main window's first frame is on
-// the screen: "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for
-// the start-up benchmark.
-void AfterStart(bool Report) {
-  Application->OnIdle = TNotifyEvent([Report](TObject*) {
+// With PELLOX_FIRST_FRAME set in the environment, the program says on the
+// standard error stream when its main window's first frame is on the screen:
+// "pellox: first frame at <CLOCK_MONOTONIC in nanoseconds>", for the start-up
+// benchmark. The message loop is idle for the first time once it has shown
+// the main window, painted and presented.
+void ReportFirstFrame() {
+  Application->OnIdle = TNotifyEvent([](TObject*) {
     Application->OnIdle = nullptr;
-    malloc_trim(0);
-    if (!Report) return;
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
     std::fprintf(stderr, "pellox: first frame at %lld\n",
@@ -107,6 +101,11 @@ void AfterStart(bool Report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 128 KB and more (a window's frame, a clip file's text) come
+  // from the system and go back to it when freed, also after such a block
+  // was freed once: left to itself the allocator raises that bound as large
+  // blocks are freed, and the start's freed bitmaps would stay resident.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::setlocale(LC_COLLATE, "");  // the user's language orders a sorted list
   // Before any thread starts (the display's libraries start some), so that
   // every thread blocks the termination signals and only ours takes them.
@@ -242,7 +241,7 @@ int main(int argc, char** argv) {
                    Error.c_str());
     }
   }
-  AfterStart(std::getenv("PELLOX_FIRST_FRAME") != nullptr);
+  if (std::getenv("PELLOX_FIRST_FRAME")) ReportFirstFrame();
   Application->Run();
   ProgramSettings().Saved = nullptr;  // the lock it names ends with this routine
   return 0;
