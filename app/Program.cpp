@@ -61,15 +61,14 @@ void CreateProgramForms() {
     Application->SetIcon(&Icon);
   }
   Application->CreateForm(Form1);
-  // The about and help windows read their layouts and run their creation
-  // handlers when they are first shown: the main window's first frame needs
-  // nothing of theirs, no handler reaches into one before it shows, and what
-  // the about window's creation handler sets (its place) is set again by its
-  // OnShow. The add-item window is made at once: its plasma, the one costly
-  // part, waits for its first paint anyway.
+  // The other windows read their layouts and run their creation handlers
+  // when they are first shown: the main window's first frame needs nothing
+  // of theirs, and what the about window's creation handler sets (its place)
+  // is set again by its OnShow. The add-item window's Ask, which sets its
+  // text before showing it, makes it first.
   Application->CreateForm(Form2, fcWhenShown);
   Application->CreateForm(Form3, fcWhenShown);
-  Application->CreateForm(Form4);
+  Application->CreateForm(Form4, fcWhenShown);
 }
 
 void SaveScreenshots(const std::string& Directory, int Scale) {

@@ -38,6 +38,7 @@ void TForm4::FormCreate(TObject*) {
 }
 
 std::vector<std::string> TForm4::Ask(const std::optional<std::string>& Text) {
+  CreationNeeded();
   if (Text) Edit1->SetText(*Text);
   Edit1->SelectAll();
   FTexts.clear();

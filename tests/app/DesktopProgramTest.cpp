@@ -74,7 +74,8 @@ TEST_F(ProgramTest, EnterAndEscapeInTheSecondaryWindows) {
     Steps.push_back([&] {
       EXPECT_FALSE(C.Window()->Visible());
       EXPECT_EQ(Clips(), C.Clips);
-      EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+      // The add-item window, once made, waits with its prompt selected.
+      if (C.Window() == Form4) EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
       CloseProgram();
     });
     Run(Steps);

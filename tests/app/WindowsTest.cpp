@@ -204,13 +204,15 @@ TEST_F(ProgramTest, WindowsAreDraggedFromTheirTitlesOnly) {
 
 TEST_F(ProgramTest, BevelButtonsShowPlainFacesOnLowColourDisplaysOnly) {
   // Every bevel button of every window asks the one backend, so all of them
-  // agree, in every run.
+  // agree, in every run (the windows made now that are made when first
+  // shown).
   for (const int Bits : {8, 32, 8, 32}) {
     H->SetScreenBitsPerPixel(Bits);
     const bool Low = Bits < 16;
     Run({[&] {
            int Seen = 0;
-           for (TCustomForm* F : std::initializer_list<TCustomForm*>{Form1, Form2, Form3, Form4})
+           for (TCustomForm* F : std::initializer_list<TCustomForm*>{Form1, Form2, Form3, Form4}) {
+             F->CreationNeeded();
              for (int I = 0; I < F->ComponentCount(); ++I)
                if (auto* B = dynamic_cast<TBI_basebutton*>(F->Components(I))) {
                  ++Seen;
@@ -219,6 +221,7 @@ TEST_F(ProgramTest, BevelButtonsShowPlainFacesOnLowColourDisplaysOnly) {
                  B->ComposeFace(&Face);
                  EXPECT_EQ(Face.GetPixel(3, 3) == ColorToRGB(clBtnFace), Low) << B->Name() << " at " << Bits << " bits";
                }
+           }
            EXPECT_GT(Seen, 0);
          },
          [&] { CloseProgram(); }});
