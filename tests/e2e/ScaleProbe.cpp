@@ -2,13 +2,18 @@
 //   scale_probe DPI [SCALE]
 // sets the desktop's Xft.dpi to DPI (the RESOURCE_MANAGER property of the
 // root window, as xrdb does), opens the backend with SCALE (default 0: the
-// desktop's), shows a 7 x 5 frame of distinct colours in a window at
-// (100, 100) and reads the window back from the X server. It prints the
-// scale taken and "ok" when the window is 7N x 5N at (100N, 100N) and shows
-// every pixel as an N x N square; else what differs, and exits 1.
+// desktop's), shows a 100 x 120 frame of distinct colours in a window at
+// (100, 100) and reads the window back from the X server; then covers the
+// window with one of another client's, takes that away, and reads the window
+// back again once the exposure is answered (the frame presented anew, as a
+// form does). It prints the scale taken and "ok" when the window is
+// 100N x 120N at (100N, 100N) and shows every pixel as an N x N square, both
+// times; else what differs, and exits 1. At scale 3 the frame goes to the
+// server in several bands of rows.
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 // The backend's header before Xlib's, whose macros (Expose, ...) would clash
@@ -19,10 +24,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#undef Expose  // Xlib's event number, not TBackendEventKind's
 
 namespace {
 
-constexpr int W = 7, H = 5;
+constexpr int W = 100, H = 120;
 
 TColor Pattern(int X, int Y) {
   return RGB(static_cast<std::uint8_t>(30 * X + 5), static_cast<std::uint8_t>(50 * Y), 200);
@@ -104,6 +110,27 @@ int main(int argc, char** argv) {
       while (B.WaitEvent(50)) {
       }
       Result = Check(D, N);
+    }
+    // Another client's window over it, then gone: the backend asks for the
+    // frame again where it was covered (up to 10 s).
+    if (Result.empty()) {
+      const Window Cover = XCreateSimpleWindow(D, DefaultRootWindow(D), 100 * N, 100 * N, W * N, H * N, 0, 0, 0);
+      XSetWindowAttributes A{};
+      A.override_redirect = True;
+      XChangeWindowAttributes(D, Cover, CWOverrideRedirect, &A);
+      XMapRaised(D, Cover);
+      XSync(D, False);
+      while (B.WaitEvent(100)) {
+      }
+      XDestroyWindow(D, Cover);
+      XSync(D, False);
+      Result = "the covered window was not presented again";
+      for (int Try = 0; Try < 100 && !Result.empty(); ++Try) {
+        while (const std::optional<TBackendEvent> E = B.WaitEvent(100))
+          if (E->Kind == TBackendEventKind::Expose) B.Present(Id, Frame, Rect(0, 0, W, H));
+        Result = Check(D, N);
+        if (!Result.empty()) Result = "after an exposure: " + Result;
+      }
     }
   } catch (const std::exception& E) {
     Result = E.what();

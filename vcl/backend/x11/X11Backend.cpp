@@ -679,7 +679,10 @@ void TX11Backend::Translate(const void* Raw) {
       Push(R);
       return;
     case XEventExpose: {
-      // The program presents its kept frame again (nothing is painted anew).
+      // The program presents its kept frame again (nothing is painted anew),
+      // unless a whole frame was put there after the server sent this (the
+      // first frame of a window mapped without a window manager).
+      if (W->Frame->WholeAfter(E.xexpose.serial)) return;
       if (!FEvents.empty() && FEvents.back().Kind == TBackendEventKind::Expose && FEvents.back().Window == W->Id)
         return;
       R.Kind = TBackendEventKind::Expose;

@@ -88,6 +88,7 @@ void TX11Frame::Release() {
   }
   FImage = nullptr;
   FPending = false;
+  FWholeSerial = 0;
 }
 
 bool TX11Frame::Reserve(int Width, int Height) {
@@ -171,6 +172,7 @@ void TX11Frame::Present(Window W, const TBitmap& Frame, const TRect& Dirty, int 
   if (!Reserve(Width, Rows * N)) return;
   const int Bpp = FImage->bits_per_pixel;
   const bool Fast = FS.Format.Xrgb() && Bpp == 32 && FImage->byte_order == LSBFirst;
+  if (R == Rect(0, 0, Frame.Width(), Frame.Height())) FWholeSerial = NextRequest(FS.D);
   for (int Top = R.Top; Top < R.Bottom; Top += Rows) {
     const int Bottom = std::min(Top + Rows, R.Bottom);
     AwaitCompletion(W);

@@ -81,6 +81,10 @@ public:
   // of rows at a time. Before the shared band is written again, waits (at
   // most 100 ms) for the server to have read the last put.
   void Present(Window W, const TBitmap& Frame, const TRect& Dirty, int N);
+  // Whether the whole frame was put on the window by requests that the
+  // server handled after the one numbered Serial (the serial of an event:
+  // the last request handled before it).
+  bool WholeAfter(unsigned long Serial) const { return FWholeSerial != 0 && Serial < FWholeSerial; }
   // The server finished reading the shared band.
   void Completed() { FPending = false; }
   bool Shared() const { return FShm.shmaddr != nullptr; }
@@ -93,5 +97,6 @@ private:
   TX11Screen& FS;
   XImage* FImage = nullptr;  // the band: full device rows
   XShmSegmentInfo FShm{};
-  bool FPending = false;  // a shared put not yet read by the server
+  bool FPending = false;           // a shared put not yet read by the server
+  unsigned long FWholeSerial = 0;  // the first request of the last whole frame's puts
 };
