@@ -83,7 +83,7 @@ struct TPropOps {
   std::string (*GetStr)(const TPropAccess&, const TPersistent&) = nullptr;
   void (*SetStr)(const TPropAccess&, TPersistent&, const std::string&) = nullptr;
   TPersistent* (*GetObj)(const TPropAccess&, TPersistent&) = nullptr;
-  std::string (*GetEventName)(const TPropAccess&, const TPersistent&) = nullptr;
+  const std::string& (*GetEventName)(const TPropAccess&, const TPersistent&) = nullptr;
   // Stores the handler bound to a root (a std::function<void(Args...)> in
   // Bound) under the name Handler; false when it has another signature.
   bool (*AssignEvent)(const TPropAccess&, TPersistent&, const std::any& Bound, const std::string& Handler) = nullptr;
@@ -96,8 +96,8 @@ struct TPropOps {
 class TPropInfo {
 public:
   std::string_view Name;  // a string literal
-  TPropKind Kind = TPropKind::Integer;
   const TIdentMap* Idents = nullptr;
+  TPropKind Kind = TPropKind::Integer;
 
   // Ordinal kinds (Integer, Boolean, Enum, Set bits, Color).
   std::int64_t GetOrd(const TPersistent& Instance) const;
@@ -133,6 +133,8 @@ private:
   template <class F>
   F Op(F TPropOps::*Slot, const char* What) const;
 
+  // Beside Kind, so that the two share one word.
+  TDefaultType FDefaultType = TDefaultType::Absent;
   const TPropOps* FOps = nullptr;
   bool (*FStored)(const TPersistent&) = nullptr;
   union {
@@ -140,7 +142,6 @@ private:
     double Float;
     const char* Str;
   } FDefault{};
-  TDefaultType FDefaultType = TDefaultType::Absent;
   TPropAccess FAccess{};
 };
 
@@ -292,19 +293,24 @@ struct ObjectOps {
   }
   static constexpr TPropOps Table{.GetObj = GetObj};
 };
+// Stores the handler in Bound in Event when it has the event's signature;
+// one instantiation per kind of event, shared by every class.
+template <class Ev>
+bool AssignHandler(Ev& Event, const std::any& Bound, const std::string& Handler) {
+  using Fn = typename EventTraits<Ev>::Function;
+  const Fn* F = std::any_cast<Fn>(&Bound);
+  if (!F) return false;
+  Event = Ev(*F, Handler);
+  return true;
+}
 template <class T, class A>
 struct EventOps {
-  using Ev = std::remove_cvref_t<std::invoke_result_t<A, T&>>;
-  using Fn = typename EventTraits<Ev>::Function;
-  static std::string GetEventName(const TPropAccess& Access, const TPersistent& O) {
+  static const std::string& GetEventName(const TPropAccess& Access, const TPersistent& O) {
     return std::invoke(Take<A>(Access.Getter), const_cast<T&>(static_cast<const T&>(O))).Name();
   }
   static bool AssignEvent(const TPropAccess& Access, TPersistent& O, const std::any& Bound,
                           const std::string& Handler) {
-    const Fn* F = std::any_cast<Fn>(&Bound);
-    if (!F) return false;
-    std::invoke(Take<A>(Access.Getter), static_cast<T&>(O)) = Ev(*F, Handler);
-    return true;
+    return AssignHandler(std::invoke(Take<A>(Access.Getter), static_cast<T&>(O)), Bound, Handler);
   }
   static constexpr TPropOps Table{.GetEventName = GetEventName, .AssignEvent = AssignEvent};
 };
