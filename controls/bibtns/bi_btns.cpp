@@ -43,37 +43,36 @@ TBI_basebutton::~TBI_basebutton() = default;
 
 const TClassInfo& TBI_basebutton::StaticClassInfo() {
   using B = TBI_basebutton;
-  static const TClassInfo Info =
-      TClassInfoBuilder<B>("TBI_basebutton", &TGraphicControl::StaticClassInfo())
-          .Color("LightColor", &B::LightColor, &B::SetLightColor)
-          .Color("ShadowColor", &B::ShadowColor, &B::SetShadowColor)
-          .Object("Glyph", [](B& Button) { return Button.FGlyph.get(); })
-          // A reference to a menu of the same window, stored by its name.
-          .String("DropDownMenu", &B::DropDownMenuName, &B::SetDropDownMenuName, std::string())
-          // Declared with the value a new button has, so that False is stored
-          // and reads back as False.
-          .Boolean("GrayedInactive", &B::GrayedInactive, &B::SetGrayedInactive, true)
-          .Add(PropCaption())
-          .Enum("Layout", &B::Layout, &B::SetLayout, ButtonLayoutIdents())
-          .Integer("BevelWidth", &B::BevelWidth, &B::SetBevelWidth, 1)
-          .Add(PropFont())
-          .Boolean("Down", &B::Down, &B::SetDown, false)
-          .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
-          .Boolean("AllowAllUp", &B::FAllowAllUp, &B::FAllowAllUp, false)
-          .Add(PropEnabled())
-          .Boolean("Flat", &B::Flat, &B::SetFlat, false)
-          .Boolean("MarkDropDown", &B::MarkDropDown, &B::SetMarkDropDown, true)
-          .Integer("Spacing", &B::Spacing, &B::SetSpacing, 1)
-          .Boolean("Paint256", &B::FPaint256, &B::FPaint256, false)
-          .Add(PropVisible())
-          .Add(PropOnClick())
-          .Add(PropOnDblClick())
-          .Add(PropOnMouseDown())
-          .Add(PropOnMouseUp())
-          .Add(PropOnMouseMove())
-          .Add(PropShowHint())
-          .Add(PropParentFont())
-          .Build();
+  static const TClassInfo Info = TClassInfoBuilder<B>("TBI_basebutton", &TGraphicControl::StaticClassInfo())
+                                     .Color("LightColor", &B::LightColor, &B::SetLightColor)
+                                     .Color("ShadowColor", &B::ShadowColor, &B::SetShadowColor)
+                                     .Object("Glyph", [](B& Button) { return Button.FGlyph.get(); })
+                                     // A reference to a menu of the same window, stored by its name.
+                                     .String("DropDownMenu", &B::DropDownMenuName, &B::SetDropDownMenuName, "")
+                                     // Declared with the value a new button has, so that False is stored
+                                     // and reads back as False.
+                                     .Boolean("GrayedInactive", &B::GrayedInactive, &B::SetGrayedInactive, true)
+                                     .Add(PropCaption())
+                                     .Enum("Layout", &B::Layout, &B::SetLayout, ButtonLayoutIdents())
+                                     .Integer("BevelWidth", &B::BevelWidth, &B::SetBevelWidth, 1)
+                                     .Add(PropFont())
+                                     .Boolean("Down", &B::Down, &B::SetDown, false)
+                                     .Integer("GroupIndex", &B::GroupIndex, &B::SetGroupIndex)
+                                     .Boolean("AllowAllUp", &B::FAllowAllUp, &B::FAllowAllUp, false)
+                                     .Add(PropEnabled())
+                                     .Boolean("Flat", &B::Flat, &B::SetFlat, false)
+                                     .Boolean("MarkDropDown", &B::MarkDropDown, &B::SetMarkDropDown, true)
+                                     .Integer("Spacing", &B::Spacing, &B::SetSpacing, 1)
+                                     .Boolean("Paint256", &B::FPaint256, &B::FPaint256, false)
+                                     .Add(PropVisible())
+                                     .Add(PropOnClick())
+                                     .Add(PropOnDblClick())
+                                     .Add(PropOnMouseDown())
+                                     .Add(PropOnMouseUp())
+                                     .Add(PropOnMouseMove())
+                                     .Add(PropShowHint())
+                                     .Add(PropParentFont())
+                                     .Build();
   return Info;
 }
 

@@ -50,7 +50,7 @@ TEST_F(BevelButton, NewButtonAndPublishedProperties) {
   EXPECT_FALSE(Fresh->LowColor());
 
   std::vector<std::string> Names;
-  for (const TPropInfo* P : B->ClassInfo().Properties()) Names.push_back(P->Name);
+  for (const TPropInfo* P : B->ClassInfo().Properties()) Names.emplace_back(P->Name);
   const std::vector<std::string> Own{
       "LightColor",   "ShadowColor", "Glyph",    "DropDownMenu", "GrayedInactive", "Caption",    "Layout",
       "BevelWidth",   "Font",        "Down",     "GroupIndex",   "AllowAllUp",     "Enabled",    "Flat",

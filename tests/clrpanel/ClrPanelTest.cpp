@@ -117,7 +117,7 @@ TEST(Panel, ClassicFaceUsesTheSystemBevelColours) {
 TEST(ColorPanel, PublishedPropertiesAndDefaults) {
   TColorPanel P(nullptr);
   std::vector<std::string> Names;
-  for (const TPropInfo* Prop : P.ClassInfo().Properties()) Names.push_back(Prop->Name);
+  for (const TPropInfo* Prop : P.ClassInfo().Properties()) Names.emplace_back(Prop->Name);
   auto Pos = [&](const char* N) { return std::find(Names.begin(), Names.end(), N) - Names.begin(); };
   EXPECT_LT(Pos("Align"), Pos("Alignment"));
   EXPECT_LT(Pos("BorderStyle"), Pos("Enabled"));

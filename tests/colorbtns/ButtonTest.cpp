@@ -86,8 +86,8 @@ TEST_F(ButtonBench, NewButtonValuesAndStoredDefaults) {
   std::vector<std::string> Names;
   std::vector<std::string> Stored;
   for (const TPropInfo* P : Fresh.ClassInfo().Properties()) {
-    Names.push_back(P->Name);
-    if (P->Kind != TPropKind::Event && P->IsStored(Fresh)) Stored.push_back(P->Name);
+    Names.emplace_back(P->Name);
+    if (P->Kind != TPropKind::Event && P->IsStored(Fresh)) Stored.emplace_back(P->Name);
   }
   const std::vector<std::string> Own{
       "AllowAllUp", "GroupIndex", "Down",           "Caption",     "Enabled",   "Font",    "Glyph",

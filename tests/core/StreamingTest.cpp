@@ -102,7 +102,7 @@ public:
                                        .Integer("Size", &TWidget::Size, &TWidget::SetSize, 3)
                                        .Boolean("Flag", &TWidget::Flag, &TWidget::Flag, false)
                                        .Float("Atten", &TWidget::Atten, &TWidget::Atten)
-                                       .String("Caption", &TWidget::Caption, &TWidget::Caption, std::string())
+                                       .String("Caption", &TWidget::Caption, &TWidget::Caption, "")
                                        .Set("Style", &TWidget::Style, &TWidget::Style, StyleIdents, TStyle{})
                                        .Color("Color", &TWidget::Color, &TWidget::Color, 0xFFFFFF)
                                        .Object("Desc", [](TWidget& W) { return &W.Desc; })

@@ -17,7 +17,7 @@ constexpr TColor Marker = RGB(1, 2, 3);
 
 std::vector<std::string> OwnPropertyNames(const TClassInfo& Info) {
   std::vector<std::string> Names;
-  for (const TPropInfo& P : Info.OwnProperties) Names.push_back(P.Name);
+  for (const TPropInfo& P : Info.OwnProperties) Names.emplace_back(P.Name);
   return Names;
 }
 

@@ -242,7 +242,7 @@ TEST(TGradient, DefaultsAndStoredProperties) {
   EXPECT_EQ(G.LineDirection(), diHorizonal);
   std::vector<std::string> Names;
   for (const TPropInfo* P : G.ClassInfo().Properties()) {
-    Names.push_back(P->Name);
+    Names.emplace_back(P->Name);
     // None declares a default (events are stored when bound).
     if (P->Kind != TPropKind::Event) {
       EXPECT_TRUE(P->IsStored(G)) << P->Name;

@@ -60,7 +60,7 @@ TEST_F(TextFixture, FontProperties) {
   F.SetSize(10);
   EXPECT_EQ(F.Height(), -13);
   std::vector<std::string> Names;
-  for (const TPropInfo* P : TFont::StaticClassInfo().Properties()) Names.push_back(P->Name);
+  for (const TPropInfo* P : TFont::StaticClassInfo().Properties()) Names.emplace_back(P->Name);
   EXPECT_EQ(Names, (std::vector<std::string>{"Charset", "Color", "Height", "Name", "Style"}));
   EXPECT_EQ(IdentToInt(CharsetIdents(), "ANSI_CHARSET"), 0);
   EXPECT_EQ(IntToIdent(FontStyleIdents(), fsItalic), "fsItalic");

@@ -84,7 +84,7 @@ TEST_F(HemibtnTest, PublishedInOrderAndAllStored) {
       "OnDblClick",  "OnMouseDown",      "OnMouseUp",    "OnMouseMove", "ParentFont", "ParentShowHint",
       "ShowHint",    "Visible"};
   std::vector<std::string> Names;
-  for (const TPropInfo& P : THemisphereButton::StaticClassInfo().OwnProperties) Names.push_back(P.Name);
+  for (const TPropInfo& P : THemisphereButton::StaticClassInfo().OwnProperties) Names.emplace_back(P.Name);
   EXPECT_EQ(Names, Own);
   // Values equal to the defaults are stored too; the glyph travels separately.
   auto* B = Make(&Owner);
@@ -415,7 +415,7 @@ TEST_F(HemibtnTest, StoredValuesFollowThePublishedProperties) {
   TLayoutObject Layout = WriteComponent(Owner);
   ASSERT_EQ(Layout.Children.size(), 1u);
   std::vector<std::string> Names;
-  for (const TLayoutProperty& P : Layout.Children[0].Properties) Names.push_back(P.Name);
+  for (const TLayoutProperty& P : Layout.Children[0].Properties) Names.emplace_back(P.Name);
   ASSERT_GE(Names.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(Names.end() - 4, Names.end()),
             (std::vector<std::string>{"GlyphValid", "ImageOut", "ImageIn", "ImageMask"}));

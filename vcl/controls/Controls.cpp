@@ -422,7 +422,7 @@ template <class F>
 TPropInfo ControlProp(F Describe) {
   TClassInfoBuilder<TControl> B("", nullptr);
   Describe(B);
-  return std::move(B.Build().OwnProperties.front());
+  return B.Build().OwnProperties.front();
 }
 }  // namespace
 
@@ -431,7 +431,7 @@ TPropInfo PropAlign() {
 }
 
 TPropInfo PropCaption() {
-  return ControlProp([](auto& B) { B.String("Caption", &TControl::Caption, &TControl::SetCaption, std::string()); });
+  return ControlProp([](auto& B) { B.String("Caption", &TControl::Caption, &TControl::SetCaption, ""); });
 }
 
 TPropInfo PropColor() {
@@ -451,7 +451,7 @@ TPropInfo PropFont() {
 }
 
 TPropInfo PropHint() {
-  return ControlProp([](auto& B) { B.String("Hint", &TControl::Hint, &TControl::SetHint, std::string()); });
+  return ControlProp([](auto& B) { B.String("Hint", &TControl::Hint, &TControl::SetHint, ""); });
 }
 
 TPropInfo PropParentColor() {

@@ -24,7 +24,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
           .Boolean("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false)
           .Integer("TabOrder", &TEdit::TabOrder, &TEdit::SetTabOrder)
           .Boolean("TabStop", &TEdit::TabStop, &TEdit::SetTabStop, true)
-          .String("Text", &TEdit::Text, &TEdit::SetText, std::string())
+          .String("Text", &TEdit::Text, &TEdit::SetText, "")
           .Add(PropVisible())
           .Event("OnChange", &TEdit::OnChange)
           .Add(PropOnClick())

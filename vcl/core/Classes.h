@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -247,6 +248,6 @@ private:
 };
 
 // Case-insensitive comparison of ASCII names (component, class and property names).
-bool SameText(const std::string& A, const std::string& B);
+bool SameText(std::string_view A, std::string_view B);
 // A letter or '_', then letters, digits and '_' (ASCII).
 bool IsValidIdent(const std::string& Ident);

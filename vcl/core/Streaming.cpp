@@ -171,7 +171,7 @@ private:
 std::int64_t IdentValue(const TPropInfo& Info, const std::string& Name) {
   if (Info.Idents)
     if (auto V = IdentToInt(*Info.Idents, Name)) return *V;
-  throw Exception("unknown name '" + Name + "' for the property " + Info.Name);
+  throw Exception("unknown name '" + Name + "' for the property " + std::string(Info.Name));
 }
 
 // The ordinal value of V for a property of an ordinal kind.
@@ -184,7 +184,8 @@ std::int64_t OrdValue(const TPropInfo& Info, const TLayoutValue& V) {
       if (V.Type == TLayoutValueType::Ident) return IdentValue(Info, V.Str);
       if (V.Type == TLayoutValueType::Integer) {
         if (Info.Idents && !IntToIdent(*Info.Idents, V.Int))
-          throw Exception("value " + std::to_string(V.Int) + " out of range for the property " + Info.Name);
+          throw Exception("value " + std::to_string(V.Int) + " out of range for the property " +
+                          std::string(Info.Name));
         return V.Int;
       }
       WrongType("a name", V);
@@ -195,7 +196,7 @@ std::int64_t OrdValue(const TPropInfo& Info, const TLayoutValue& V) {
       // A colour is 32 bits, read as signed or unsigned.
       const std::int64_t High = Info.Kind == TPropKind::Color ? std::int64_t{UINT32_MAX} : std::int64_t{INT32_MAX};
       if (V.Int < INT32_MIN || V.Int > High)
-        throw Exception("value " + std::to_string(V.Int) + " out of range for the property " + Info.Name);
+        throw Exception("value " + std::to_string(V.Int) + " out of range for the property " + std::string(Info.Name));
       return V.Int;
     }
     case TPropKind::Set: {
@@ -286,8 +287,7 @@ private:
     for (std::size_t I = 0; I + 1 < Parts.size(); ++I) {
       const TPropInfo* Info = Target->ClassInfo().FindProperty(Parts[I]);
       if (!Info) throw Exception("unknown property " + Parts[I] + " of " + Target->ClassName());
-      if (Info->Kind != TPropKind::Object || !Info->GetObj)
-        throw Exception("the property " + Parts[I] + " holds no object");
+      if (Info->Kind != TPropKind::Object) throw Exception("the property " + Parts[I] + " holds no object");
       Target = Info->GetObj(*Target);
       if (!Target) throw Exception("the property " + Parts[I] + " holds no object");
     }
@@ -307,11 +307,11 @@ private:
       case TPropKind::Enum:
       case TPropKind::Set:
       case TPropKind::Color:
-        if (!Info.SetOrd) break;
+        if (!Info.CanSet()) break;
         Info.SetOrd(Target, OrdValue(Info, V));
         return;
       case TPropKind::Float:
-        if (!Info.SetFloat) break;
+        if (!Info.CanSet()) break;
         if (V.Type == TLayoutValueType::Float)
           Info.SetFloat(Target, V.Float);
         else if (V.Type == TLayoutValueType::Integer)
@@ -320,20 +320,20 @@ private:
           WrongType("a number", V);
         return;
       case TPropKind::String:
-        if (!Info.SetStr) break;
+        if (!Info.CanSet()) break;
         if (V.Type != TLayoutValueType::String) WrongType("a string", V);
         Info.SetStr(Target, V.Str);
         return;
       case TPropKind::Object:
-        throw Exception("the property " + Info.Name + " is an object: its own properties are stored as " + Info.Name +
-                        ".Name");
+        throw Exception("the property " + std::string(Info.Name) + " is an object: its own properties are stored as " +
+                        std::string(Info.Name) + ".Name");
       case TPropKind::Event:
-        if (!Info.BindEvent) break;
+        if (!Info.CanSet()) break;
         if (V.Type != TLayoutValueType::Ident || !IsValidIdent(V.Str)) WrongType("a handler name", V);
         Info.BindEvent(Target, FRoot, V.Str);
         return;
     }
-    throw Exception("the property " + Info.Name + " cannot be set");
+    throw Exception("the property " + std::string(Info.Name) + " cannot be set");
   }
 
   TComponent& FRoot;
@@ -347,10 +347,10 @@ void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vect
   if (Depth > MaxLayoutDepth) throw EFilerError("objects nested too deeply under " + Prefix);
   for (const TPropInfo* Info : Instance.ClassInfo().Properties()) {
     if (!Info->IsStored(Instance)) continue;
-    const std::string Path = Prefix + Info->Name;
+    const std::string Path = Prefix + std::string(Info->Name);
     switch (Info->Kind) {
       case TPropKind::Object: {
-        TPersistent* Sub = Info->GetObj ? Info->GetObj(Instance) : nullptr;
+        TPersistent* Sub = Info->GetObj(Instance);
         // FIXME: a property referring to another component (a popup menu)
         // would be written as that component's name; no layout needs one yet.
         if (!Sub || dynamic_cast<TComponent*>(Sub)) break;

@@ -16,14 +16,20 @@
 //   }
 //
 // Getters and setters may be member function pointers, member data pointers
-// (read and written directly) or any callable taking the object.
+// (read and written directly) or captureless lambdas taking the object; names
+// and string defaults are string literals. The template part of the builder
+// only keeps the getter and setter and picks the functions that call them;
+// the entries are made, kept and looked up out of line (TypInfo.cpp).
 #pragma once
 
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "vcl/core/Classes.h"
@@ -44,7 +50,7 @@ std::optional<std::string> IntToIdent(const TIdentMap& Map, std::int64_t Value);
 const TIdentMap& ColorIdents();
 TIdentMap& MutableColorIdents();
 
-enum class TPropKind {
+enum class TPropKind : std::uint8_t {
   Integer,  // 32-bit integer, optionally with names (Idents)
   Boolean,
   Float,  // double
@@ -56,37 +62,87 @@ enum class TPropKind {
   Event,   // stored as the name of the root's handler
 };
 
-struct TPropInfo {
-  std::string Name;
-  TPropKind Kind = TPropKind::Integer;
+// The getter and setter of a property, kept by value in its entry: member
+// function pointers, member data pointers or captureless lambdas, each
+// trivially copyable and at most 16 bytes. An event keeps its accessor as the
+// getter; an object property has no setter.
+struct TPropAccess {
+  alignas(8) unsigned char Getter[16];
+  alignas(8) unsigned char Setter[16];
+};
+
+// How the entries made for one kind of getter and setter call them: a table
+// of functions per template instantiation of the builder, shared by every
+// property with the same class, getter type and setter type. Slots that the
+// property's kind does not use are null.
+struct TPropOps {
+  std::int64_t (*GetOrd)(const TPropAccess&, const TPersistent&) = nullptr;
+  void (*SetOrd)(const TPropAccess&, TPersistent&, std::int64_t) = nullptr;
+  double (*GetFloat)(const TPropAccess&, const TPersistent&) = nullptr;
+  void (*SetFloat)(const TPropAccess&, TPersistent&, double) = nullptr;
+  std::string (*GetStr)(const TPropAccess&, const TPersistent&) = nullptr;
+  void (*SetStr)(const TPropAccess&, TPersistent&, const std::string&) = nullptr;
+  TPersistent* (*GetObj)(const TPropAccess&, TPersistent&) = nullptr;
+  const std::string& (*GetEventName)(const TPropAccess&, const TPersistent&) = nullptr;
+  // Stores the handler bound to a root (a std::function<void(Args...)> in
+  // Bound) under the name Handler; false when it has another signature.
+  bool (*AssignEvent)(const TPropAccess&, TPersistent&, const std::any& Bound, const std::string& Handler) = nullptr;
+};
+
+// One published property. An entry is plain data (copied as bytes, nothing to
+// free): the name, the kind, the idents, the getter and setter with the table
+// of functions that call them, the default and the Stored predicate. Entries
+// are made by TClassInfoBuilder.
+class TPropInfo {
+public:
+  std::string_view Name;  // a string literal
   const TIdentMap* Idents = nullptr;
+  TPropKind Kind = TPropKind::Integer;
 
   // Ordinal kinds (Integer, Boolean, Enum, Set bits, Color).
-  std::function<std::int64_t(const TPersistent&)> GetOrd;
-  std::function<void(TPersistent&, std::int64_t)> SetOrd;
-  std::optional<std::int64_t> DefaultOrd;
+  std::int64_t GetOrd(const TPersistent& Instance) const;
+  void SetOrd(TPersistent& Instance, std::int64_t Value) const;
   // Float.
-  std::function<double(const TPersistent&)> GetFloat;
-  std::function<void(TPersistent&, double)> SetFloat;
-  std::optional<double> DefaultFloat;
+  double GetFloat(const TPersistent& Instance) const;
+  void SetFloat(TPersistent& Instance, double Value) const;
   // String.
-  std::function<std::string(const TPersistent&)> GetStr;
-  std::function<void(TPersistent&, const std::string&)> SetStr;
-  std::optional<std::string> DefaultStr;
-  // Object: the nested object owned by the instance; its own properties are
-  // read and written as "Name.Sub".
-  std::function<TPersistent*(TPersistent&)> GetObj;
+  std::string GetStr(const TPersistent& Instance) const;
+  void SetStr(TPersistent& Instance, const std::string& Value) const;
+  // Object: the nested object owned by the instance (null when the entry
+  // has none); its own properties are read and written as "Name.Sub".
+  TPersistent* GetObj(TPersistent& Instance) const;
   // Event: the bound handler's name (empty when unbound or bound in code), and
-  // binding by name to a handler of Root. Bind throws Exception when Root has
-  // no handler of that name and signature.
-  std::function<std::string(const TPersistent&)> GetEventName;
-  std::function<void(TPersistent&, TComponent& Root, const std::string& Handler)> BindEvent;
+  // binding by name to a handler of Root. BindEvent throws Exception when Root
+  // has no handler of that name and signature.
+  std::string GetEventName(const TPersistent& Instance) const;
+  void BindEvent(TPersistent& Instance, TComponent& Root, const std::string& Handler) const;
+  // Whether the entry can write a value of its kind (every entry the builder
+  // makes can). The getters and setters above throw Exception when the entry
+  // has none for them.
+  bool CanSet() const;
 
-  // Whether the writer stores the property. Unset: stored unless it equals
-  // its declared default (a property without default is always stored).
-  std::function<bool(const TPersistent&)> Stored;
-
+  // Whether the writer stores the property: the Stored predicate when there
+  // is one, else unless it equals its declared default (a property without
+  // default is always stored).
   bool IsStored(const TPersistent& Instance) const;
+
+private:
+  friend class TClassInfoBuilderBase;
+  enum class TDefaultType : std::uint8_t { Absent, Ord, Float, Str };
+
+  template <class F>
+  F Op(F TPropOps::*Slot, const char* What) const;
+
+  // Beside Kind, so that the two share one word.
+  TDefaultType FDefaultType = TDefaultType::Absent;
+  const TPropOps* FOps = nullptr;
+  bool (*FStored)(const TPersistent&) = nullptr;
+  union {
+    std::int64_t Ord;
+    double Float;
+    const char* Str;
+  } FDefault{};
+  TPropAccess FAccess{};
 };
 
 // A handler of a form that layouts bind events to: the bound function of a
@@ -107,19 +163,26 @@ struct TFieldInfo {
 
 class TClassInfo {
 public:
+  using TFactory = TComponent* (*)(TComponent* Owner);
+
+  TClassInfo();
+  TClassInfo(TClassInfo&&) noexcept;
+  TClassInfo& operator=(TClassInfo&&) noexcept;
+  ~TClassInfo();
+
   std::string ClassName;
   const TClassInfo* Parent = nullptr;
   std::vector<TPropInfo> OwnProperties;
   std::vector<TMethodInfo> OwnMethods;
   std::vector<TFieldInfo> OwnFields;
   // Makes a new instance owned by Owner (components only).
-  std::function<TComponent*(TComponent* Owner)> Factory;
+  TFactory Factory = nullptr;
 
   // All published properties: the parent's first, then the class's own. A
   // property that the class declares again under the same name replaces the
   // parent's in place.
   std::vector<const TPropInfo*> Properties() const;
-  const TPropInfo* FindProperty(const std::string& Name) const;  // case-insensitive
+  const TPropInfo* FindProperty(std::string_view Name) const;  // case-insensitive
   const TMethodInfo* FindMethod(const std::string& Name) const;
   const TFieldInfo* FindField(const std::string& Name) const;  // case-insensitive
   bool InheritsFrom(const TClassInfo& Other) const;
@@ -156,17 +219,137 @@ struct MethodTraits<void (C::*)(Args...)> {
   using Function = std::function<void(Args...)>;
   using Event = TEvent<Args...>;
 };
+
+// A getter or setter kept in a slot of TPropAccess.
+template <class F, std::size_t N>
+void Put(unsigned char (&Slot)[N], const F& Fn) {
+  static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= N && alignof(F) <= 8,
+                "a property's getter or setter is a member pointer or a captureless lambda");
+  ::new (static_cast<void*>(Slot)) F(Fn);
+}
+template <class F, std::size_t N>
+const F& Take(const unsigned char (&Slot)[N]) {
+  return *std::launder(reinterpret_cast<const F*>(Slot));
+}
+template <class G, class S>
+TPropAccess MakeAccess(const G& Getter, const S& Setter) {
+  TPropAccess A{};
+  Put(A.Getter, Getter);
+  Put(A.Setter, Setter);
+  return A;
+}
+template <class G>
+TPropAccess MakeAccess(const G& Getter) {
+  TPropAccess A{};
+  Put(A.Getter, Getter);
+  return A;
+}
+
+// The tables of functions for each kind, per class, getter type and setter type.
+template <class T, class G, class S>
+struct OrdinalOps {
+  using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+  static std::int64_t GetOrd(const TPropAccess& A, const TPersistent& O) {
+    return static_cast<std::int64_t>(Get<T>(Take<G>(A.Getter), O));
+  }
+  static void SetOrd(const TPropAccess& A, TPersistent& O, std::int64_t Value) {
+    Set<T>(Take<S>(A.Setter), O, static_cast<V>(Value));
+  }
+  static constexpr TPropOps Table{.GetOrd = GetOrd, .SetOrd = SetOrd};
+};
+template <class T, class G, class S>
+struct SetOps {
+  using SetT = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+  static std::int64_t GetOrd(const TPropAccess& A, const TPersistent& O) {
+    return static_cast<std::int64_t>(Get<T>(Take<G>(A.Getter), O).Bits());
+  }
+  static void SetOrd(const TPropAccess& A, TPersistent& O, std::int64_t Value) {
+    Set<T>(Take<S>(A.Setter), O, SetT::FromBits(static_cast<std::uint64_t>(Value)));
+  }
+  static constexpr TPropOps Table{.GetOrd = GetOrd, .SetOrd = SetOrd};
+};
+template <class T, class G, class S>
+struct FloatOps {
+  static double GetFloat(const TPropAccess& A, const TPersistent& O) {
+    return static_cast<double>(Get<T>(Take<G>(A.Getter), O));
+  }
+  static void SetFloat(const TPropAccess& A, TPersistent& O, double Value) { Set<T>(Take<S>(A.Setter), O, Value); }
+  static constexpr TPropOps Table{.GetFloat = GetFloat, .SetFloat = SetFloat};
+};
+template <class T, class G, class S>
+struct StringOps {
+  static std::string GetStr(const TPropAccess& A, const TPersistent& O) {
+    return std::string(Get<T>(Take<G>(A.Getter), O));
+  }
+  static void SetStr(const TPropAccess& A, TPersistent& O, const std::string& Value) {
+    Set<T>(Take<S>(A.Setter), O, Value);
+  }
+  static constexpr TPropOps Table{.GetStr = GetStr, .SetStr = SetStr};
+};
+template <class T, class G>
+struct ObjectOps {
+  static TPersistent* GetObj(const TPropAccess& A, TPersistent& O) {
+    return std::invoke(Take<G>(A.Getter), static_cast<T&>(O));
+  }
+  static constexpr TPropOps Table{.GetObj = GetObj};
+};
+// Stores the handler in Bound in Event when it has the event's signature;
+// one instantiation per kind of event, shared by every class.
+template <class Ev>
+bool AssignHandler(Ev& Event, const std::any& Bound, const std::string& Handler) {
+  using Fn = typename EventTraits<Ev>::Function;
+  const Fn* F = std::any_cast<Fn>(&Bound);
+  if (!F) return false;
+  Event = Ev(*F, Handler);
+  return true;
+}
+template <class T, class A>
+struct EventOps {
+  static const std::string& GetEventName(const TPropAccess& Access, const TPersistent& O) {
+    return std::invoke(Take<A>(Access.Getter), const_cast<T&>(static_cast<const T&>(O))).Name();
+  }
+  static bool AssignEvent(const TPropAccess& Access, TPersistent& O, const std::any& Bound,
+                          const std::string& Handler) {
+    return AssignHandler(std::invoke(Take<A>(Access.Getter), static_cast<T&>(O)), Bound, Handler);
+  }
+  static constexpr TPropOps Table{.GetEventName = GetEventName, .AssignEvent = AssignEvent};
+};
 }  // namespace typinfo_detail
 
-template <class T>
-class TClassInfoBuilder {
+// What describing a class takes that does not depend on the class, out of
+// line: adding entries, setting defaults and Stored, and building the table.
+class TClassInfoBuilderBase {
 public:
-  TClassInfoBuilder(std::string ClassName, const TClassInfo* Parent) {
-    FInfo.ClassName = std::move(ClassName);
-    FInfo.Parent = Parent;
-    if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>)
-      FInfo.Factory = [](TComponent* Owner) -> TComponent* { return new T(Owner); };
-  }
+  TClassInfoBuilderBase(const TClassInfoBuilderBase&) = delete;
+  TClassInfoBuilderBase& operator=(const TClassInfoBuilderBase&) = delete;
+
+protected:
+  TClassInfoBuilderBase(const char* ClassName, const TClassInfo* Parent, TClassInfo::TFactory Factory);
+  ~TClassInfoBuilderBase();
+
+  void AddProperty(const TPropInfo& P);
+  void AddProperty(const char* Name, TPropKind Kind, const TIdentMap* Idents, const TPropOps& Ops,
+                   const TPropAccess& Access);
+  // Of the property added last.
+  void SetDefaultOrd(std::int64_t Default);
+  void SetDefaultFloat(double Default);
+  void SetDefaultStr(const char* Default);
+  void SetStored(bool (*Predicate)(const TPersistent&));
+  void SetNoFactory();
+  void AddMethod(TMethodInfo Info);
+  void AddField(TFieldInfo Info);
+  // Shrinks the lists to fit and hands the table over.
+  TClassInfo TakeInfo();
+
+private:
+  TClassInfo FInfo;
+};
+
+template <class T>
+class TClassInfoBuilder : private TClassInfoBuilderBase {
+public:
+  TClassInfoBuilder(const char* ClassName, const TClassInfo* Parent)
+      : TClassInfoBuilderBase(ClassName, Parent, FactoryFor()) {}
 
   template <class G, class S>
   TClassInfoBuilder& Integer(const char* Name, G Getter, S Setter, std::optional<std::int64_t> Default = {},
@@ -193,70 +376,41 @@ public:
   template <class G, class S, class SetT = std::remove_cvref_t<std::invoke_result_t<G, const T&>>>
   TClassInfoBuilder& Set(const char* Name, G Getter, S Setter, const TIdentMap& Idents,
                          std::optional<std::type_identity_t<SetT>> Default = {}) {
-    TPropInfo P;
-    P.Name = Name;
-    P.Kind = TPropKind::Set;
-    P.Idents = &Idents;
-    P.GetOrd = [Getter](const TPersistent& O) {
-      return static_cast<std::int64_t>(typinfo_detail::Get<T>(Getter, O).Bits());
-    };
-    P.SetOrd = [Setter](TPersistent& O, std::int64_t V) {
-      typinfo_detail::Set<T>(Setter, O, SetT::FromBits(static_cast<std::uint64_t>(V)));
-    };
-    if (Default) P.DefaultOrd = static_cast<std::int64_t>(Default->Bits());
-    return Add(std::move(P));
+    AddProperty(Name, TPropKind::Set, &Idents, typinfo_detail::SetOps<T, G, S>::Table,
+                typinfo_detail::MakeAccess(Getter, Setter));
+    if (Default) SetDefaultOrd(static_cast<std::int64_t>(Default->Bits()));
+    return *this;
   }
   template <class G, class S>
   TClassInfoBuilder& Float(const char* Name, G Getter, S Setter, std::optional<double> Default = {}) {
-    TPropInfo P;
-    P.Name = Name;
-    P.Kind = TPropKind::Float;
-    P.GetFloat = [Getter](const TPersistent& O) { return static_cast<double>(typinfo_detail::Get<T>(Getter, O)); };
-    P.SetFloat = [Setter](TPersistent& O, double V) { typinfo_detail::Set<T>(Setter, O, V); };
-    P.DefaultFloat = Default;
-    return Add(std::move(P));
+    AddProperty(Name, TPropKind::Float, nullptr, typinfo_detail::FloatOps<T, G, S>::Table,
+                typinfo_detail::MakeAccess(Getter, Setter));
+    if (Default) SetDefaultFloat(*Default);
+    return *this;
   }
+  // Default: a string literal, or null for none.
   template <class G, class S>
-  TClassInfoBuilder& String(const char* Name, G Getter, S Setter, std::optional<std::string> Default = {}) {
-    TPropInfo P;
-    P.Name = Name;
-    P.Kind = TPropKind::String;
-    P.GetStr = [Getter](const TPersistent& O) { return std::string(typinfo_detail::Get<T>(Getter, O)); };
-    P.SetStr = [Setter](TPersistent& O, const std::string& V) { typinfo_detail::Set<T>(Setter, O, V); };
-    P.DefaultStr = std::move(Default);
-    return Add(std::move(P));
+  TClassInfoBuilder& String(const char* Name, G Getter, S Setter, const char* Default = nullptr) {
+    AddProperty(Name, TPropKind::String, nullptr, typinfo_detail::StringOps<T, G, S>::Table,
+                typinfo_detail::MakeAccess(Getter, Setter));
+    if (Default) SetDefaultStr(Default);
+    return *this;
   }
   // A nested object owned by the instance. Getter takes T& and returns a
   // pointer to a TPersistent (or derived) object.
   template <class G>
   TClassInfoBuilder& Object(const char* Name, G Getter) {
-    TPropInfo P;
-    P.Name = Name;
-    P.Kind = TPropKind::Object;
-    P.GetObj = [Getter](TPersistent& O) -> TPersistent* { return std::invoke(Getter, static_cast<T&>(O)); };
-    return Add(std::move(P));
+    AddProperty(Name, TPropKind::Object, nullptr, typinfo_detail::ObjectOps<T, G>::Table,
+                typinfo_detail::MakeAccess(Getter));
+    return *this;
   }
   // An event. Accessor gives the TEvent<...>& of an instance: a member data
-  // pointer or a callable taking T&.
+  // pointer or a captureless lambda taking T&.
   template <class A>
   TClassInfoBuilder& Event(const char* Name, A Accessor) {
-    using Ev = std::remove_cvref_t<std::invoke_result_t<A, T&>>;
-    using Fn = typename typinfo_detail::EventTraits<Ev>::Function;
-    TPropInfo P;
-    P.Name = Name;
-    P.Kind = TPropKind::Event;
-    P.GetEventName = [Accessor](const TPersistent& O) {
-      return std::invoke(Accessor, const_cast<T&>(static_cast<const T&>(O))).Name();
-    };
-    P.BindEvent = [Accessor, Name = std::string(Name)](TPersistent& O, TComponent& Root, const std::string& H) {
-      const TMethodInfo* M = Root.ClassInfo().FindMethod(H);
-      if (!M) throw Exception("Method '" + H + "' not found in " + Root.ClassName());
-      std::any Bound = M->Bind(Root);
-      const Fn* F = std::any_cast<Fn>(&Bound);
-      if (!F) throw Exception("Method '" + H + "' does not match the event " + Name);
-      std::invoke(Accessor, static_cast<T&>(O)) = Ev(*F, H);
-    };
-    return Add(std::move(P));
+    AddProperty(Name, TPropKind::Event, nullptr, typinfo_detail::EventOps<T, A>::Table,
+                typinfo_detail::MakeAccess(Accessor));
+    return *this;
   }
   // A handler of a form, for layouts to bind by name: .Method("ListDblClick", &TForm1::ListDblClick).
   template <class M>
@@ -269,7 +423,7 @@ public:
       C* Object = static_cast<C*>(&Root);
       return typename Traits::Function([Object, MethodPtr](auto... A) { (Object->*MethodPtr)(A...); });
     };
-    FInfo.OwnMethods.push_back(std::move(Info));
+    AddMethod(std::move(Info));
     return *this;
   }
   // A published component field of a form, filled by the layout reader with
@@ -286,44 +440,43 @@ public:
       static_cast<C&>(Root).*Member = Typed;
       return true;
     };
-    FInfo.OwnFields.push_back(std::move(Info));
+    AddField(std::move(Info));
     return *this;
   }
   // A prepared property, such as the common control properties of Controls.h.
-  TClassInfoBuilder& Add(TPropInfo P) {
-    FInfo.OwnProperties.push_back(std::move(P));
+  TClassInfoBuilder& Add(const TPropInfo& P) {
+    AddProperty(P);
     return *this;
   }
-  // Overrides when the last added property is stored.
+  // Overrides when the last added property is stored. Predicate takes a
+  // const T& and keeps no state (a captureless lambda).
   template <class F>
-  TClassInfoBuilder& Stored(F Predicate) {
-    FInfo.OwnProperties.back().Stored = [Predicate](const TPersistent& O) {
-      return std::invoke(Predicate, static_cast<const T&>(O));
-    };
+  TClassInfoBuilder& Stored(F) {
+    static_assert(std::is_empty_v<F> && std::is_default_constructible_v<F>,
+                  "a Stored predicate is a captureless lambda");
+    SetStored([](const TPersistent& O) -> bool { return std::invoke(F{}, static_cast<const T&>(O)); });
     return *this;
   }
   TClassInfoBuilder& NoFactory() {
-    FInfo.Factory = nullptr;
+    SetNoFactory();
     return *this;
   }
-  TClassInfo Build() { return std::move(FInfo); }
+  TClassInfo Build() { return TakeInfo(); }
 
 private:
+  static constexpr TClassInfo::TFactory FactoryFor() {
+    if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>)
+      return [](TComponent* Owner) -> TComponent* { return new T(Owner); };
+    else
+      return nullptr;
+  }
+
   template <class G, class S>
   TClassInfoBuilder& Ordinal(const char* Name, TPropKind Kind, G Getter, S Setter, std::optional<std::int64_t> Default,
                              const TIdentMap* Idents) {
-    using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
-    TPropInfo P;
-    P.Name = Name;
-    P.Kind = Kind;
-    P.Idents = Idents;
-    P.GetOrd = [Getter](const TPersistent& O) { return static_cast<std::int64_t>(typinfo_detail::Get<T>(Getter, O)); };
-    P.SetOrd = [Setter](TPersistent& O, std::int64_t Value) {
-      typinfo_detail::Set<T>(Setter, O, static_cast<V>(Value));
-    };
-    P.DefaultOrd = Default;
-    return Add(std::move(P));
+    AddProperty(Name, Kind, Idents, typinfo_detail::OrdinalOps<T, G, S>::Table,
+                typinfo_detail::MakeAccess(Getter, Setter));
+    if (Default) SetDefaultOrd(*Default);
+    return *this;
   }
-
-  TClassInfo FInfo;
 };
