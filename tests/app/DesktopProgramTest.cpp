@@ -75,7 +75,9 @@ TEST_F(ProgramTest, EnterAndEscapeInTheSecondaryWindows) {
       EXPECT_FALSE(C.Window()->Visible());
       EXPECT_EQ(Clips(), C.Clips);
       // The add-item window, once made, waits with its prompt selected.
-      if (C.Window() == Form4) EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+      if (C.Window() == Form4) {
+        EXPECT_EQ(Form4->Edit1->SelText(), "Enter the text");
+      }
       CloseProgram();
     });
     Run(Steps);
