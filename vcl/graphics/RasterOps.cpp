@@ -95,11 +95,25 @@ void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX,
   // Each destination column and row maps to the source pixel under its centre;
   // pixels that map outside the source's visible area are left alone.
   std::vector<int> Cols(static_cast<std::size_t>(AW), 0);
-  std::vector<TColor> Block;
+  std::vector<int> Rows(static_cast<std::size_t>(Area.Height()), 0);
   std::vector<std::uint8_t> RowInside(static_cast<std::size_t>(Area.Height()), 1);
   std::vector<std::uint8_t> ColInside(static_cast<std::size_t>(AW), 1);
+  const TCanvasAccess S(UsesSource ? *Src : *Dest);
+  bool Direct = false;  // source rows read in place, not copied
+  std::vector<TColor> Block;
+  // The source's pixels of destination row J: in place, or gathered into Out.
+  const auto SourceRow = [&](int J, TColor* Out) -> const TColor* {
+    const TColor* SrcRow = S.Bitmap()->ScanLine(Rows[static_cast<std::size_t>(J)] + S.Origin().Y) + S.Origin().X;
+    if (Direct) return SrcRow + Cols[0];
+    for (int I = 0; I < AW; ++I)
+      if (ColInside[static_cast<std::size_t>(I)]) Out[I] = SrcRow[Cols[static_cast<std::size_t>(I)]];
+    return Out;
+  };
+  // Within one bitmap the source is read in full before anything is written,
+  // so that the copy sees the original pixels; from another bitmap a row at a
+  // time.
+  bool Whole = false;
   if (UsesSource) {
-    const TCanvasAccess S(*Src);
     const TRect SrcClip = S.Valid() ? S.CanvasClip() : TRect{};
     for (int I = 0; I < AW; ++I) {
       const long long DX = Area.Left + I - X;
@@ -107,25 +121,23 @@ void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX,
       Cols[static_cast<std::size_t>(I)] = C;
       ColInside[static_cast<std::size_t>(I)] = C >= SrcClip.Left && C < SrcClip.Right;
     }
-    const bool Unscaled = SW == W;
-    const bool AllSourceColumns =
-        std::all_of(ColInside.begin(), ColInside.end(), [](std::uint8_t V) { return V != 0; });
-    // The source is read in full before anything is written, so that a copy
-    // within one bitmap sees the original pixels.
-    Block.resize(static_cast<std::size_t>(AW) * static_cast<std::size_t>(Area.Height()));
     for (int J = 0; J < Area.Height(); ++J) {
       const long long DY = Area.Top + J - Y;
       const int R = SY + static_cast<int>((DY * 2 + 1) * SH / (2LL * H));
+      Rows[static_cast<std::size_t>(J)] = R;
       RowInside[static_cast<std::size_t>(J)] = R >= SrcClip.Top && R < SrcClip.Bottom;
-      if (!RowInside[static_cast<std::size_t>(J)]) continue;
-      const TColor* SrcRow = S.Bitmap()->ScanLine(R + S.Origin().Y) + S.Origin().X;
-      TColor* Out = Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW);
-      if (Unscaled && AllSourceColumns) {
-        std::copy_n(SrcRow + Cols[0], AW, Out);
-        continue;
-      }
-      for (int I = 0; I < AW; ++I)
-        if (ColInside[static_cast<std::size_t>(I)]) Out[I] = SrcRow[Cols[static_cast<std::size_t>(I)]];
+    }
+    const bool AllSourceColumns =
+        std::all_of(ColInside.begin(), ColInside.end(), [](std::uint8_t V) { return V != 0; });
+    Whole = S.Bitmap() == D.Bitmap();
+    Direct = !Whole && SW == W && AllSourceColumns;
+    if (Whole) {
+      Block.resize(static_cast<std::size_t>(AW) * static_cast<std::size_t>(Area.Height()));
+      for (int J = 0; J < Area.Height(); ++J)
+        if (RowInside[static_cast<std::size_t>(J)])
+          SourceRow(J, Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW));
+    } else if (!Direct) {
+      Block.resize(static_cast<std::size_t>(AW));
     }
   }
 
@@ -139,8 +151,10 @@ void StretchBlt(TCanvas* Dest, int X, int Y, int W, int H, TCanvas* Src, int SX,
     const int DevY = Area.Top + J + D.Origin().Y;
     const int DevX = Area.Left + D.Origin().X;
     TColor* DestRow = D.Bitmap()->ScanLine(DevY) + DevX;
-    const TColor* SrcRow =
-        UsesSource ? Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW) : nullptr;
+    const TColor* SrcRow = nullptr;
+    if (UsesSource)
+      SrcRow = Whole ? Block.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(AW)
+                     : SourceRow(J, Block.data());
     // The pattern repeats from the target bitmap's origin.
     const TColor* PatternRow = nullptr;
     int PatternW = 1, PatternX = 0;
