@@ -67,8 +67,8 @@ struct TX11Screen {
 
 class TX11Frame {
 public:
-  // The most pixel bytes a band holds: a third of a 274 x 235 frame at
-  // scale 1, a few rows of a large one.
+  // The most pixel bytes a band holds: a 274 x 235 frame at scale 1 goes in
+  // three bands, a large one a few rows at a time.
   static constexpr int BandBytes = 96 * 1024;
 
   explicit TX11Frame(TX11Screen& S) : FS(S) {}
